@@ -1,0 +1,109 @@
+// Tessolin: paint sand, rock and water into a 50 x 50 grid and watch heat
+// flow, grains fall, liquids spread, gases rise and materials change phase.
+//
+// Controls
+//   Escape                  quit at once
+//   Window close button     quit after the current frame
+//   Space                   pause or resume (then blocks for half a second)
+//   F                       one step while paused (then blocks for half a second)
+//   1 / 2                   material colours / temperature map
+//   Mouse wheel             brush size, 1 to 50
+//   Any mouse button press  select the palette item under the pointer
+//   Left button             paint the selected item ("none" when nothing is selected)
+//   Left Shift + left       ... with strength 5 (heat and cool tools)
+//   Left Control + left     ... with strength 0.5 (Shift wins when both are held)
+//   Right button            erase
+//
+// The font "ARIAL.TTF" and the icons "heat_element.png", "cool_element.png"
+// and "none_element.png" are read from the working directory.
+
+#include "app/frame_input.hpp"
+#include "app/platform.hpp"
+#include "app/sfml_host.hpp"
+#include "app/status_overlay.hpp"
+#include "render/colours.hpp"
+#include "render/inspector.hpp"
+#include "render/palette.hpp"
+#include "world/world.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <iostream>
+#include <optional>
+
+namespace {
+
+constexpr unsigned windowWidth = 650;
+constexpr unsigned windowHeight = 550;
+constexpr unsigned frameRateLimit = 15;
+constexpr sf::Color background{0, 0, 0, 255};
+
+tessolin::ElementPalette makePalette() {
+    using tessolin::materialColour;
+    tessolin::ElementPalette palette({"sand", "rock", "water"},
+                                     {*materialColour("sand"), *materialColour("rock"),
+                                      *materialColour("water")},
+                                     "right");
+    palette.loadImage("heat", "heat_element.png");
+    palette.loadImage("cool", "cool_element.png");
+    palette.loadImage("none", "none_element.png");
+    return palette;
+}
+
+}  // namespace
+
+int main() {
+    using namespace tessolin;
+
+    // We report the failures that matter ourselves; SFML's own diagnostics
+    // would only repeat them, or fill the console every frame when the
+    // inspector's font is missing.
+    sf::err().rdbuf(nullptr);
+
+    if (const auto problem = displayProblem()) {
+        std::cerr << "Tessolin: " << *problem << std::endl;
+        return 1;
+    }
+
+    sf::RenderWindow window;
+    sfc::createWindow(window, windowWidth, windowHeight, "Tessolin");
+    if (!window.isOpen()) {
+        std::cerr << "Tessolin: the window could not be opened" << std::endl;
+        return 1;
+    }
+    window.setFramerateLimit(frameRateLimit);
+
+    World world;
+    ElementPalette palette = makePalette();
+    std::optional<StatusOverlay> overlay;
+    try {
+        overlay.emplace(fontFile);
+    } catch (const FontLoadError&) {
+        std::cerr << "Tessolin: cannot load the font \"" << fontFile << "\" from the working directory "
+                  << workingDirectory() << std::endl;
+        return 1;
+    }
+    InteractionState state;
+
+    SfmlHost host(window);
+    const ConsoleClearer console;
+    while (true) {
+        overlay->countFrame();
+        if (runFrameInput(host, state, world, palette) == FrameOutcome::Quit) break;
+
+        console.clear();
+        window.clear(background);
+        const sf::Vector2i mouse = sf::Mouse::getPosition(window);
+        overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);
+
+        world.draw(window, state.temperatureView);
+        overlay->drawBrushOutline(window, world, state.brushSize, mouse.x, mouse.y);
+        world.drawInspector(window, mouse.x, mouse.y);
+        palette.draw(window);
+        overlay->draw(window);
+        window.display();
+
+        if (!window.isOpen()) break;
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tessolin {
+
+// Why no window can be opened, when that is known before trying: on X11, no
+// display that can be opened. SFML aborts the process in that case, so the
+// program asks first.
+std::optional<std::string> displayProblem();
+
+// Clears the console once per frame when standard output is a terminal;
+// does nothing when it is a file or a pipe.
+class ConsoleClearer {
+public:
+    ConsoleClearer();
+    void clear() const;
+
+private:
+    bool terminal_;
+};
+
+// The working directory, for messages about files looked up in it.
+std::string workingDirectory();
+
+}  // namespace tessolin

@@ -1,0 +1,96 @@
+#include "render/colours.hpp"
+#include "world/world.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <array>
+#include <iostream>
+#include <vector>
+
+namespace tessolin {
+
+namespace {
+
+struct MaterialColour {
+    std::string_view type;
+    sf::Color colour;
+};
+
+constexpr std::array<MaterialColour, 9> materialColours{{
+    {"air", {25, 25, 25, 255}},
+    {"sand", {255, 255, 0, 255}},
+    {"rock", {128, 128, 128, 255}},
+    {"water", {0, 128, 255, 255}},
+    {"ice", {161, 236, 255, 255}},
+    {"steam", {200, 200, 200, 255}},
+    {"lava", {255, 115, 0, 255}},
+    {"molten glass", {255, 188, 79, 255}},
+    {"glass", {207, 255, 245, 255}},
+}};
+
+// Truncates a computed channel toward zero and keeps it within 0..255.
+std::uint8_t channel(float value) {
+    if (!(value > 0.0f)) return 0;  // also catches NaN
+    if (value >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(value);
+}
+
+constexpr int verticesPerCell = 6;  // two triangles per square
+
+}  // namespace
+
+std::optional<sf::Color> materialColour(std::string_view type) {
+    for (const auto& entry : materialColours) {
+        if (entry.type == type) return entry.colour;
+    }
+    return std::nullopt;
+}
+
+sf::Color temperatureColour(float t) {
+    // Each segment's upper bound is inclusive; all arithmetic is in float.
+    if (t <= 0.0f) {
+        const float q = (t + 273.0f) / 273.0f;
+        return {channel(q * 75.0f), 0, channel(q * 130.0f), 255};
+    }
+    if (t <= 1000.0f) return {channel(t / 1000.0f * 255.0f), 0, 255, 255};
+    if (t <= 2000.0f) return {255, channel((t - 1000.0f) / 1000.0f * 255.0f), 0, 255};
+    return {255, 255, channel((t - 2000.0f) / 1000.0f * 255.0f), 255};
+}
+
+void World::draw(sf::RenderTarget& target, bool temperatureView) const {
+    // All squares go to the target in one batched draw of triangles.
+    std::vector<sf::Vertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                     verticesPerCell);
+    const auto edge = static_cast<float>(cellSize);
+    for (std::int32_t x = 0; x < width; ++x) {
+        for (std::int32_t y = 0; y < height; ++y) {
+            const Cell& cell = cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            sf::Color colour;
+            if (temperatureView) {
+                colour = temperatureColour(cell.temperature);
+            } else if (const auto known = materialColour(cell.type)) {
+                colour = *known;
+            } else {
+                std::cout << "Unknown type: " << cell.type << std::endl;
+                colour = unknownColour;
+            }
+            const std::int32_t p = pitch();
+            const auto left = static_cast<float>(x * p);
+            const auto top = static_cast<float>(y * p);
+            const sf::Vector2f a{left, top};
+            const sf::Vector2f b{left + edge, top};
+            const sf::Vector2f c{left + edge, top + edge};
+            const sf::Vector2f d{left, top + edge};
+            for (const sf::Vector2f& corner : {a, b, c, a, c, d}) {
+                vertices.push_back(sf::Vertex{corner, colour});
+            }
+        }
+    }
+    if (!vertices.empty()) {
+        target.draw(vertices.data(), vertices.size(), sf::PrimitiveType::Triangles,
+                    sf::RenderStates::Default);
+    }
+}
+
+}  // namespace tessolin

@@ -1,0 +1,53 @@
+#include "render/inspector.hpp"
+
+#include "render/sfml_compat.hpp"
+#include "world/world.hpp"
+
+#include <array>
+#include <charconv>
+
+namespace tessolin {
+
+namespace {
+
+constexpr unsigned readoutCharacterSize = 15;
+constexpr float readoutX = 550.0f;
+constexpr float readoutY = 490.0f;
+
+}  // namespace
+
+std::string formatTemperature(float temperature) {
+    // to_chars never consults the locale; 16 characters hold "-273.00" to
+    // "5000.00" with room to spare, and any finite float fits in 64.
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                            temperature, std::chars_format::fixed, 2);
+    if (error != std::errc{}) return "?";
+    return std::string(buffer.data(), end);
+}
+
+void World::drawInspector(sf::RenderTarget& target, std::int32_t mouseX,
+                          std::int32_t mouseY) const {
+    const std::int32_t p = pitch();
+    // Pixel column and row 0 and the far edge show nothing.
+    if (mouseX < 1 || mouseY < 1 || mouseX >= p * width || mouseY >= p * height) return;
+
+    // Any failure from here on (no font, no memory) skips this frame's
+    // readout silently; the next frame tries again.
+    try {
+        const Cell cell =
+            cells[static_cast<std::size_t>(mouseX / p)][static_cast<std::size_t>(mouseY / p)];
+        // Loaded at every call, so a removed, restored or replaced font file
+        // shows from the next frame on.
+        sf::Font font;
+        if (!sfc::openFont(font, fontFile)) return;
+        const std::string readout = cell.type + "\nTemp: " + formatTemperature(cell.temperature) +
+                                    "\nState: " + cell.state;
+        sf::Text text = sfc::makeText(font, readout, readoutCharacterSize);
+        text.setPosition({readoutX, readoutY});
+        target.draw(text, sf::RenderStates::Default);
+    } catch (...) {
+    }
+}
+
+}  // namespace tessolin

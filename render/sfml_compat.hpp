@@ -1,0 +1,159 @@
+#pragma once
+
+// Every difference between the SFML 2.5 and SFML 3 APIs that Tessolin meets
+// lives in this header; the rest of the code is the same for both.
+
+#include <SFML/Config.hpp>
+#include <SFML/Graphics.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tessolin::sfc {
+
+// A window event reduced to what the program acts on.
+struct Event {
+    enum class Kind { Closed, MouseButtonPressed, MouseWheelScrolled, Resized, Other };
+
+    Kind kind = Kind::Other;
+    std::int32_t x = 0;          // MouseButtonPressed: press position in window pixels
+    std::int32_t y = 0;
+    bool verticalWheel = false;  // MouseWheelScrolled: true for the vertical wheel
+    float delta = 0.0f;          // MouseWheelScrolled: wheel offset
+    std::uint32_t width = 0;     // Resized: new size in pixels
+    std::uint32_t height = 0;
+};
+
+#if SFML_VERSION_MAJOR >= 3
+
+inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                         const std::string& title) {
+    window.create(sf::VideoMode({width, height}, 32), title, sf::Style::Default,
+                  sf::State::Windowed, sf::ContextSettings{});
+}
+
+inline std::optional<Event> pollEvent(sf::Window& window) {
+    const std::optional<sf::Event> event = window.pollEvent();
+    if (!event) return std::nullopt;
+    Event out;
+    if (event->is<sf::Event::Closed>()) {
+        out.kind = Event::Kind::Closed;
+    } else if (const auto* press = event->getIf<sf::Event::MouseButtonPressed>()) {
+        out.kind = Event::Kind::MouseButtonPressed;
+        out.x = press->position.x;
+        out.y = press->position.y;
+    } else if (const auto* scroll = event->getIf<sf::Event::MouseWheelScrolled>()) {
+        out.kind = Event::Kind::MouseWheelScrolled;
+        out.verticalWheel = scroll->wheel == sf::Mouse::Wheel::Vertical;
+        out.delta = scroll->delta;
+    } else if (const auto* resized = event->getIf<sf::Event::Resized>()) {
+        out.kind = Event::Kind::Resized;
+        out.width = resized->size.x;
+        out.height = resized->size.y;
+    }
+    return out;
+}
+
+inline bool openFont(sf::Font& font, const std::string& path) { return font.openFromFile(path); }
+
+inline sf::Text makeText(const sf::Font& font, const sf::String& string, unsigned size) {
+    return sf::Text(font, string, size);
+}
+
+inline bool loadTexture(sf::Texture& texture, const std::string& path) {
+    return texture.loadFromFile(path, false, sf::IntRect{});
+}
+
+inline sf::Image makeImage(unsigned width, unsigned height, sf::Color fill) {
+    return sf::Image({width, height}, fill);
+}
+
+inline void setPixel(sf::Image& image, unsigned x, unsigned y, sf::Color color) {
+    image.setPixel({x, y}, color);
+}
+
+inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
+    return image.getPixel({x, y});
+}
+
+inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsigned height) {
+    return texture.resize({width, height});
+}
+
+inline sf::FloatRect floatRect(float left, float top, float width, float height) {
+    return sf::FloatRect({left, top}, {width, height});
+}
+
+#else  // SFML 2.5
+
+inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                         const std::string& title) {
+    window.create(sf::VideoMode(width, height, 32), title, sf::Style::Default,
+                  sf::ContextSettings{});
+}
+
+inline std::optional<Event> pollEvent(sf::Window& window) {
+    sf::Event event;
+    if (!window.pollEvent(event)) return std::nullopt;
+    Event out;
+    switch (event.type) {
+        case sf::Event::Closed:
+            out.kind = Event::Kind::Closed;
+            break;
+        case sf::Event::MouseButtonPressed:
+            out.kind = Event::Kind::MouseButtonPressed;
+            out.x = event.mouseButton.x;
+            out.y = event.mouseButton.y;
+            break;
+        case sf::Event::MouseWheelScrolled:
+            out.kind = Event::Kind::MouseWheelScrolled;
+            out.verticalWheel = event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel;
+            out.delta = event.mouseWheelScroll.delta;
+            break;
+        case sf::Event::Resized:
+            out.kind = Event::Kind::Resized;
+            out.width = event.size.width;
+            out.height = event.size.height;
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+inline bool openFont(sf::Font& font, const std::string& path) { return font.loadFromFile(path); }
+
+inline sf::Text makeText(const sf::Font& font, const sf::String& string, unsigned size) {
+    return sf::Text(string, font, size);
+}
+
+inline bool loadTexture(sf::Texture& texture, const std::string& path) {
+    return texture.loadFromFile(path, sf::IntRect());
+}
+
+inline sf::Image makeImage(unsigned width, unsigned height, sf::Color fill) {
+    sf::Image image;
+    image.create(width, height, fill);
+    return image;
+}
+
+inline void setPixel(sf::Image& image, unsigned x, unsigned y, sf::Color color) {
+    image.setPixel(x, y, color);
+}
+
+inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
+    return image.getPixel(x, y);
+}
+
+inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsigned height) {
+    return texture.create(width, height);
+}
+
+inline sf::FloatRect floatRect(float left, float top, float width, float height) {
+    return sf::FloatRect(left, top, width, height);
+}
+
+#endif
+
+}  // namespace tessolin::sfc

@@ -1,0 +1,70 @@
+# Shared by scripts/run and scripts/test: installs what is missing and
+# configures and builds one CMake preset.
+
+repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
+
+# Debian/Ubuntu packages, by what needs them.
+BUILD_PACKAGES=(g++ cmake make pkg-config libsfml-dev libx11-dev fonts-liberation2)
+TEST_PACKAGES=(python3 libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-utils)
+BENCH_PACKAGES=(libbenchmark-dev)
+
+# ensure_packages PKG...: installs the ones that are not installed yet.
+ensure_packages() {
+  local missing=()
+  local pkg
+  if command -v dpkg-query >/dev/null 2>&1; then
+    for pkg in "$@"; do
+      dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$pkg")
+    done
+  else
+    missing=("$@")
+  fi
+  [ "${#missing[@]}" -eq 0 ] && return 0
+
+  if ! command -v apt-get >/dev/null 2>&1; then
+    cat >&2 <<MSG
+This system has no apt-get, so the set-up cannot install what Tessolin needs.
+Install these yourself (names differ by system), then run this command again:
+  a C++20 compiler (g++ 12 or clang 15+), CMake 3.22+, make
+  SFML 2.5, 2.6 or 3 with its development files
+  Liberation Sans (or pass -DTESSOLIN_FONT_FILE=/path/to/font.ttf to CMake)
+  for the tests: GoogleTest, Xvfb, xauth, xdotool, ImageMagick; for the benchmarks: Google Benchmark
+  Fedora:  sudo dnf install gcc-c++ cmake make SFML-devel libX11-devel liberation-sans-fonts gtest-devel gmock-devel xorg-x11-server-Xvfb xauth xdotool ImageMagick google-benchmark-devel
+  Arch:    sudo pacman -S gcc cmake make sfml libx11 ttf-liberation gtest xorg-server-xvfb xorg-xauth xdotool imagemagick benchmark
+  macOS:   brew install cmake sfml googletest google-benchmark; brew install --cask font-liberation
+Missing here (Debian names): ${missing[*]}
+MSG
+    exit 1
+  fi
+
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Need to install ${missing[*]} but this is not root and there is no sudo." >&2
+      exit 1
+    fi
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}
+
+job_count() { nproc 2>/dev/null || echo 2; }
+
+# build_preset NAME [TARGET...]: configures once, then builds incrementally.
+build_preset() {
+  local preset=$1
+  shift
+  local dir="build/$preset"
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake --preset "$preset"
+  fi
+  local targets=()
+  local t
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build --preset "$preset" -j "$(job_count)" "${targets[@]}"
+}

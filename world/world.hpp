@@ -1,0 +1,70 @@
+#pragma once
+
+#include "cell.hpp"
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sf {
+class RenderTarget;
+}
+
+namespace tessolin {
+
+// A grid position: column first, then row.
+struct Position {
+    std::int32_t x;
+    std::int32_t y;
+
+    bool operator==(const Position&) const = default;
+};
+
+using Grid = std::vector<std::vector<Cell>>;  // indexed [column][row]
+
+// The simulated world: the current grid, the grid a step builds, the name
+// vocabulary, the pixel geometry of a cell and the step's random engine.
+struct World {
+    World();
+
+    std::int32_t height = 50;  // rows
+    std::int32_t width = 50;   // columns
+    Grid cells;                // the current grid
+    Grid nextCells;            // the grid a step builds
+    std::array<std::string, 9> elementNames{"air",   "sand", "rock",         "water", "ice",
+                                            "steam", "lava", "molten glass", "glass"};
+    std::array<std::string, 5> stateNames{"special", "solid", "liquid", "gas", "powder"};
+    std::int32_t cellSize = 10;  // edge of a drawn cell, in pixels
+    std::int32_t cellGap = 1;    // gap between neighbouring cells, in pixels
+    std::mt19937 rng;            // the movement rules' random choices
+
+    // In-grid 8-neighbours of (x, y): the row above left to right, then left
+    // and right, then the row below left to right.
+    std::vector<Position> neighbours(std::int32_t x, std::int32_t y) const;
+
+    // Moves the content of nextCells[x][y] to nextCells[tx][ty]; (x, y)
+    // receives the target's content from cells, the start-of-step snapshot.
+    void moveCell(std::int32_t x, std::int32_t y, std::int32_t tx, std::int32_t ty);
+
+    // Applies the brush around the window pixel (mouseX, mouseY) to cells.
+    void paint(std::int32_t brushSize, std::int32_t mouseX, std::int32_t mouseY,
+               std::string element, float strength);
+
+    // Advances the simulation by one step.
+    void update();
+
+    // Draws the grid in material colours or by temperature. Lives in the
+    // render library, so the world itself needs no graphics library.
+    void draw(sf::RenderTarget& target, bool temperatureView) const;
+
+    // Shows element, temperature and state of the cell under the pointer.
+    // Lives in the render library.
+    void drawInspector(sf::RenderTarget& target, std::int32_t mouseX, std::int32_t mouseY) const;
+
+    // Pixel pitch of the grid: a cell and its gap.
+    std::int32_t pitch() const { return cellSize + cellGap; }
+};
+
+}  // namespace tessolin
