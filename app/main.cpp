@@ -36,7 +36,7 @@ namespace {
 constexpr unsigned windowWidth = 650;
 constexpr unsigned windowHeight = 550;
 constexpr unsigned frameRateLimit = 15;
-constexpr sf::Color background{0, 0, 0, 255};
+const sf::Color background{0, 0, 0, 255};
 
 tessolin::ElementPalette makePalette() {
     using tessolin::materialColour;

@@ -12,8 +12,8 @@ constexpr unsigned statusCharacterSize = 15;
 constexpr float statusX = 470.0f;
 constexpr float statusY = 5.0f;
 constexpr float outlineThickness = 2.0f;
-constexpr sf::Color outlineColour{255, 0, 0, 255};
-constexpr sf::Color transparent{0, 0, 0, 0};
+const sf::Color outlineColour{255, 0, 0, 255};
+const sf::Color transparent{0, 0, 0, 0};
 constexpr float microsecondsPerSecond = 1000000.0f;
 
 sf::Font loadFont(const std::string& path) {

@@ -12,7 +12,7 @@ namespace tessolin {
 std::optional<sf::Color> materialColour(std::string_view type);
 
 // Drawn for an element name that the material table does not know.
-inline constexpr sf::Color unknownColour{255, 255, 255, 255};
+inline const sf::Color unknownColour{255, 255, 255, 255};
 
 // The temperature view's ramp: indigo to black below 0, blue to magenta up to
 // 1000, red to yellow up to 2000, then yellow to white, staying white from

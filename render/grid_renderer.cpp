@@ -16,7 +16,7 @@ struct MaterialColour {
     sf::Color colour;
 };
 
-constexpr std::array<MaterialColour, 9> materialColours{{
+const std::array<MaterialColour, 9> materialColours{{
     {"air", {25, 25, 25, 255}},
     {"sand", {255, 255, 0, 255}},
     {"rock", {128, 128, 128, 255}},

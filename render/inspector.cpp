@@ -26,24 +26,30 @@ std::string formatTemperature(float temperature) {
     return std::string(buffer.data(), end);
 }
 
+std::optional<std::string> inspectorReadout(const World& world, std::int32_t mouseX,
+                                            std::int32_t mouseY) {
+    const std::int32_t p = world.pitch();
+    if (mouseX < 1 || mouseY < 1 || mouseX >= p * world.width || mouseY >= p * world.height) {
+        return std::nullopt;
+    }
+    // The gap pixels right of and below a cell belong to that cell.
+    const Cell& cell = world.cells[static_cast<std::size_t>(mouseX / p)]
+                                  [static_cast<std::size_t>(mouseY / p)];
+    return cell.type + "\nTemp: " + formatTemperature(cell.temperature) + "\nState: " + cell.state;
+}
+
 void World::drawInspector(sf::RenderTarget& target, std::int32_t mouseX,
                           std::int32_t mouseY) const {
-    const std::int32_t p = pitch();
-    // Pixel column and row 0 and the far edge show nothing.
-    if (mouseX < 1 || mouseY < 1 || mouseX >= p * width || mouseY >= p * height) return;
-
-    // Any failure from here on (no font, no memory) skips this frame's
-    // readout silently; the next frame tries again.
+    // Any failure (no font, no memory) skips this frame's readout silently;
+    // the next frame tries again.
     try {
-        const Cell cell =
-            cells[static_cast<std::size_t>(mouseX / p)][static_cast<std::size_t>(mouseY / p)];
+        const auto readout = inspectorReadout(*this, mouseX, mouseY);
+        if (!readout) return;
         // Loaded at every call, so a removed, restored or replaced font file
         // shows from the next frame on.
         sf::Font font;
         if (!sfc::openFont(font, fontFile)) return;
-        const std::string readout = cell.type + "\nTemp: " + formatTemperature(cell.temperature) +
-                                    "\nState: " + cell.state;
-        sf::Text text = sfc::makeText(font, readout, readoutCharacterSize);
+        sf::Text text = sfc::makeText(font, *readout, readoutCharacterSize);
         text.setPosition({readoutX, readoutY});
         target.draw(text, sf::RenderStates::Default);
     } catch (...) {

@@ -1,8 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tessolin {
+
+struct World;
+
+// The readout for the window pixel (mouseX, mouseY): element, temperature
+// and state of the cell under it, or nothing off the grid. Pixel column and
+// row 0 and the far edge at 550 count as off the grid.
+std::optional<std::string> inspectorReadout(const World& world, std::int32_t mouseX,
+                                            std::int32_t mouseY);
 
 // A temperature as the readout shows it: fixed-point, two decimals, "." as
 // the decimal point whatever the locale.

@@ -1,0 +1,266 @@
+#include "app/frame_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+#include <vector>
+
+namespace tessolin {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Scripted input for one or more frames.
+struct ScriptedHost {
+    std::deque<sfc::Event> events;
+    std::set<Key> keys;
+    std::set<Button> buttons;
+    sf::Vector2i mouse{0, 0};
+    sf::Vector2u size{650, 550};
+    bool open = true;
+    std::vector<std::chrono::milliseconds> sleeps;
+    std::vector<sf::Vector2u> views;
+
+    std::optional<sfc::Event> pollEvent() {
+        // A closed window delivers no more events.
+        if (!open || events.empty()) return std::nullopt;
+        sfc::Event event = events.front();
+        events.pop_front();
+        return event;
+    }
+    void close() { open = false; }
+    void resizeView(std::uint32_t width, std::uint32_t height) { views.push_back({width, height}); }
+    sf::Vector2u windowSize() const { return size; }
+    bool keyHeld(Key key) const { return keys.count(key) != 0; }
+    bool buttonHeld(Button button) const { return buttons.count(button) != 0; }
+    sf::Vector2i mousePosition() const { return mouse; }
+    void sleep(std::chrono::milliseconds duration) { sleeps.push_back(duration); }
+};
+
+sfc::Event wheel(float delta, bool vertical = true) {
+    sfc::Event event;
+    event.kind = sfc::Event::Kind::MouseWheelScrolled;
+    event.verticalWheel = vertical;
+    event.delta = delta;
+    return event;
+}
+
+sfc::Event press(std::int32_t x, std::int32_t y) {
+    sfc::Event event;
+    event.kind = sfc::Event::Kind::MouseButtonPressed;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+sfc::Event ofKind(sfc::Event::Kind kind) {
+    sfc::Event event;
+    event.kind = kind;
+    return event;
+}
+
+// A world, palette and state to run frames against. The grain at the top of
+// column 25 falls one row per step through the air below it, so its row
+// counts the steps that ran.
+struct Frame : ::testing::Test {
+    World world;
+    ElementPalette palette{{"sand", "rock", "water"},
+                           {{255, 255, 0, 255}, {128, 128, 128, 255}, {0, 128, 255, 255}},
+                           "right"};
+    InteractionState state;
+    ScriptedHost host;
+
+    void SetUp() override {
+        world.rng.seed(7);
+        world.cells[25][0] = Cell{20.0f, "sand", "powder"};
+    }
+
+    FrameOutcome run() { return runFrameInput(host, state, world, palette); }
+
+    int stepsTaken() const {
+        for (std::size_t x = 0; x < 50; ++x) {
+            for (std::size_t y = 0; y < 50; ++y) {
+                if (world.cells[x][y].type == "sand") return static_cast<int>(y);
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(Frame, WheelMovesBrushSizeOneStepPerVerticalEventWithinOneToFifty) {
+    struct WheelCase {
+        std::int32_t start;
+        std::vector<sfc::Event> events;
+        std::int32_t expected;
+    };
+    const std::vector<WheelCase> cases{
+        {5, {wheel(1.0f)}, 6},
+        {5, {wheel(-1.0f)}, 4},
+        {5, {wheel(120.0f)}, 6},                        // one step however far
+        {5, {wheel(-0.25f)}, 4},
+        {5, {wheel(0.0f)}, 5},
+        {5, {wheel(1.0f), wheel(1.0f), wheel(1.0f)}, 8},  // each event counts
+        {50, {wheel(1.0f)}, 50},
+        {1, {wheel(-1.0f)}, 1},
+        {49, {wheel(1.0f), wheel(1.0f), wheel(-1.0f)}, 49},
+        {5, {wheel(1.0f, false), wheel(-3.0f, false)}, 5},  // horizontal is ignored
+    };
+    for (const auto& c : cases) {
+        state.brushSize = c.start;
+        host.events.assign(c.events.begin(), c.events.end());
+        run();
+        EXPECT_EQ(state.brushSize, c.expected) << "from " << c.start;
+        EXPECT_TRUE(host.events.empty());
+    }
+}
+
+TEST_F(Frame, SpaceAndFDecideBetweenPausingSteppingAndRunning) {
+    struct PauseCase {
+        const char* what;
+        bool pausedBefore;
+        std::set<Key> keys;
+        bool pausedAfter;
+        int steps;
+        std::size_t sleeps;
+    };
+    const PauseCase cases[] = {
+        {"running, nothing held", false, {}, false, 1, 0},
+        {"paused, nothing held", true, {}, true, 0, 0},
+        {"running, Space pauses", false, {Key::Space}, true, 0, 1},
+        {"paused, Space resumes and steps", true, {Key::Space}, false, 1, 1},
+        {"paused, F steps once", true, {Key::F}, true, 1, 1},
+        {"running, F does nothing", false, {Key::F}, false, 1, 0},
+        {"running, Space then F steps once", false, {Key::Space, Key::F}, true, 1, 2},
+        {"paused, Space resumes and F is idle", true, {Key::Space, Key::F}, false, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        world = World();
+        world.cells[25][0] = Cell{20.0f, "sand", "powder"};
+        state = InteractionState{};
+        state.paused = c.pausedBefore;
+        state.pauseMessage = c.pausedBefore ? "paused\n" : "";
+        host = ScriptedHost{};
+        host.keys = c.keys;
+
+        EXPECT_EQ(run(), FrameOutcome::Continue) << c.what;
+        EXPECT_EQ(state.paused, c.pausedAfter) << c.what;
+        EXPECT_EQ(state.pauseMessage, c.pausedAfter ? "paused\n" : "") << c.what;
+        EXPECT_EQ(stepsTaken(), c.steps) << c.what;
+        EXPECT_EQ(host.sleeps, std::vector<std::chrono::milliseconds>(c.sleeps, 500ms)) << c.what;
+    }
+}
+
+TEST_F(Frame, KeysOneAndTwoChooseTheViewAndTwoWinsWhenBothAreHeld) {
+    host.keys = {Key::Num2};
+    run();
+    EXPECT_TRUE(state.temperatureView);
+    EXPECT_EQ(state.displayMode, "temperature");
+    host.keys = {Key::Num1};
+    run();
+    EXPECT_FALSE(state.temperatureView);
+    EXPECT_EQ(state.displayMode, "standard");
+    host.keys = {Key::Num1, Key::Num2};
+    run();
+    EXPECT_TRUE(state.temperatureView);
+    EXPECT_EQ(state.displayMode, "temperature");
+}
+
+TEST_F(Frame, EscapeEndsTheFrameBeforeAnyOtherKeyOrButton) {
+    host.events = {wheel(1.0f)};
+    host.keys = {Key::Escape, Key::Space, Key::F, Key::Num2};
+    host.buttons = {Button::Left, Button::Right};
+    host.mouse = {275, 5};
+    EXPECT_EQ(run(), FrameOutcome::Quit);
+    EXPECT_EQ(state.brushSize, 6) << "events are drained before the keys are polled";
+    EXPECT_FALSE(state.paused);
+    EXPECT_FALSE(state.temperatureView);
+    EXPECT_TRUE(host.sleeps.empty());
+    EXPECT_EQ(stepsTaken(), 0) << "no paint and no step";
+}
+
+TEST_F(Frame, CloseEventClosesTheWindowAndTheFrameStillRuns) {
+    host.events = {ofKind(sfc::Event::Kind::Closed), wheel(1.0f)};
+    host.keys = {Key::Num2};
+    host.buttons = {Button::Left};  // nothing selected: paints "none"
+    host.mouse = {0, 300};
+    world.cells[0][27] = Cell{20.0f, "rock", "solid"};
+    EXPECT_EQ(run(), FrameOutcome::Continue);
+    EXPECT_FALSE(host.open);
+    EXPECT_EQ(state.brushSize, 5) << "a closed window delivers no more events";
+    EXPECT_TRUE(state.temperatureView);
+    EXPECT_EQ(world.cells[0][27].type, "air") << "painting still ran";
+    EXPECT_EQ(stepsTaken(), 1) << "the step still ran";
+}
+
+TEST_F(Frame, EveryPressSelectsThePaletteItemUnderItForTheCurrentWindowSize) {
+    host.events = {press(610, 259)};  // three items: tops 219, 259, 299
+    run();
+    EXPECT_EQ(palette.selectedName(), "rock");
+    host.events = {press(100, 100)};  // over the grid: selection kept
+    run();
+    EXPECT_EQ(palette.selectedName(), "rock");
+    // After a resize the column sits 40 pixels left of the new right edge,
+    // centred in the new height: tops 94, 134, 174.
+    host.size = {800, 300};
+    host.events = {ofKind(sfc::Event::Kind::Resized), press(760, 100)};
+    host.events.front().width = 800;
+    host.events.front().height = 300;
+    run();
+    EXPECT_EQ(palette.selectedName(), "sand");
+    EXPECT_EQ(host.views, (std::vector<sf::Vector2u>{{800, 300}}));
+}
+
+TEST_F(Frame, LeftButtonPaintsTheSelectionWithStrengthFromTheLeftModifiers) {
+    struct StrengthCase {
+        std::set<Key> keys;
+        float temperature;
+    };
+    const StrengthCase cases[] = {
+        {{}, 30.0f},
+        {{Key::LShift}, 70.0f},
+        {{Key::LControl}, 25.0f},
+        {{Key::LShift, Key::LControl}, 70.0f},  // Shift wins
+    };
+    for (const auto& c : cases) {
+        ElementPalette tools({"heat"}, {{255, 0, 0, 255}}, "right");
+        tools.selected = 0;
+        World target;
+        state.paused = true;  // no step, so only the brush changes temperatures
+        host = ScriptedHost{};
+        host.keys = c.keys;
+        host.buttons = {Button::Left};
+        host.mouse = {55, 55};
+        runFrameInput(host, state, target, tools);
+        EXPECT_EQ(target.cells[5][5].temperature, c.temperature);
+        EXPECT_EQ(target.cells[3][3].temperature, c.temperature) << "brush size 5";
+        EXPECT_EQ(target.cells[2][2].temperature, 20.0f);
+    }
+}
+
+TEST_F(Frame, RightButtonErasesAfterTheLeftButtonPaints) {
+    palette.selected = 0;  // sand
+    state.paused = true;
+    host.buttons = {Button::Left};
+    host.mouse = {300, 300};
+    run();
+    EXPECT_EQ(world.cells[27][27].type, "sand");
+    host.buttons = {Button::Left, Button::Right};
+    world.cells[30][30].type = "air";
+    run();
+    EXPECT_EQ(world.cells[27][27].type, "air") << "the erase runs second and wins";
+    EXPECT_EQ(world.cells[25][25].type, "air");
+}
+
+TEST_F(Frame, LeftButtonWithNothingSelectedErases) {
+    world.cells[10][10] = Cell{300.0f, "rock", "solid"};
+    state.paused = true;
+    host.buttons = {Button::Left};
+    host.mouse = {110, 110};
+    run();
+    EXPECT_EQ(world.cells[10][10], (Cell{20.0f, "air", "special"}));
+}
+
+}  // namespace
+}  // namespace tessolin
