@@ -63,8 +63,8 @@ public:
 
 private:
     std::ostream& stream_;
+    std::ostringstream captured_;  // constructed before it replaces the stream's buffer
     std::streambuf* previous_;
-    std::ostringstream captured_;
 };
 
 }  // namespace tessolin::testing
