@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -201,13 +202,37 @@ std::function<sf::Color(unsigned, unsigned)> solid(sf::Color colour) {
     return [colour](unsigned, unsigned) { return colour; };
 }
 
+bool displayAvailable() {
+#if defined(__unix__) && !defined(__APPLE__)
+    return std::getenv("DISPLAY") != nullptr;
+#else
+    return true;
+#endif
+}
+
+// Holds one GL context for the whole run. Without it SFML drops its display
+// connection whenever the last texture of a test goes away and opens a new
+// one for the next test, and an X server may refuse connections that come
+// that fast.
+class GlContextEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (displayAvailable()) context.emplace();
+    }
+    void TearDown() override { context.reset(); }
+
+private:
+    std::optional<sf::Context> context;
+};
+
+[[maybe_unused]] const ::testing::Environment* const glContext =
+    ::testing::AddGlobalTestEnvironment(new GlContextEnvironment);
+
 class PaletteDrawTest : public PaletteTest {
 protected:
     void SetUp() override {
         PaletteTest::SetUp();
-#if defined(__unix__) && !defined(__APPLE__)
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display";
-#endif
+        if (!displayAvailable()) GTEST_SKIP() << "needs an X display";
         directory = std::filesystem::temp_directory_path() /
                     ("tessolin-palette-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(directory);
