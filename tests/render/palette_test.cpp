@@ -1,4 +1,5 @@
 #include "render/palette.hpp"
+#include "tests/support/display.hpp"
 #include "render/sfml_compat.hpp"
 
 #include <gtest/gtest.h>
@@ -202,37 +203,11 @@ std::function<sf::Color(unsigned, unsigned)> solid(sf::Color colour) {
     return [colour](unsigned, unsigned) { return colour; };
 }
 
-bool displayAvailable() {
-#if defined(__unix__) && !defined(__APPLE__)
-    return std::getenv("DISPLAY") != nullptr;
-#else
-    return true;
-#endif
-}
-
-// Holds one GL context for the whole run. Without it SFML drops its display
-// connection whenever the last texture of a test goes away and opens a new
-// one for the next test, and an X server may refuse connections that come
-// that fast.
-class GlContextEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (displayAvailable()) context.emplace();
-    }
-    void TearDown() override { context.reset(); }
-
-private:
-    std::optional<sf::Context> context;
-};
-
-[[maybe_unused]] const ::testing::Environment* const glContext =
-    ::testing::AddGlobalTestEnvironment(new GlContextEnvironment);
-
 class PaletteDrawTest : public PaletteTest {
 protected:
     void SetUp() override {
         PaletteTest::SetUp();
-        if (!displayAvailable()) GTEST_SKIP() << "needs an X display";
+        TESSOLIN_NEED_DISPLAY();
         directory = std::filesystem::temp_directory_path() /
                     ("tessolin-palette-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(directory);

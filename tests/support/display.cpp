@@ -1,10 +1,10 @@
 #include "tests/support/display.hpp"
 
+#include <SFML/Window/Context.hpp>
 #include <X11/Xlib.h>
 
-#include <atomic>
+#include <optional>
 #include <cstdlib>
-#include <random>
 
 namespace tessolin::testing {
 
@@ -19,38 +19,28 @@ bool displayAvailable() {
     return available;
 }
 
+namespace {
+
+// Holds one GL context for the whole run. Without it SFML drops its display
+// connection whenever the last texture of a test goes away and opens a new one
+// for the next test, and an X server may refuse connections that come that
+// fast.
+class GlContextEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (displayAvailable()) context_.emplace();
+    }
+    void TearDown() override { context_.reset(); }
+
+private:
+    std::optional<sf::Context> context_;
+};
+
+[[maybe_unused]] const ::testing::Environment* const glContext =
+    ::testing::AddGlobalTestEnvironment(new GlContextEnvironment);
+
+}  // namespace
+
 bool displayRequired() { return std::getenv("TESSOLIN_REQUIRE_DISPLAY") != nullptr; }
-
-std::filesystem::path runDirectory() { return TESSOLIN_TEST_RUN_DIR; }
-
-TempDir::TempDir() {
-    static std::atomic<unsigned> counter{0};
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() /
-            ("tessolin-test-" + std::to_string(seed()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& dir)
-    : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-}
-
-ScopedWorkingDirectory::~ScopedWorkingDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-}
-
-CaptureStream::CaptureStream(std::ostream& stream)
-    : stream_(stream), previous_(stream.rdbuf(captured_.rdbuf())) {}
-
-CaptureStream::~CaptureStream() { stream_.rdbuf(previous_); }
-
-std::string CaptureStream::text() const { return captured_.str(); }
 
 }  // namespace tessolin::testing
