@@ -65,6 +65,13 @@ struct World {
 
     // Pixel pitch of the grid: a cell and its gap.
     std::int32_t pitch() const { return cellSize + cellGap; }
+
+private:
+    // One flag per position, indexed x * height + y: set when a mover entered
+    // the position during the current step, so the scan skips it. Sized with
+    // the grid here and reused by every step, so a step allocates nothing.
+    std::vector<std::uint8_t> enteredThisStep =
+        std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 };
 
 }  // namespace tessolin

@@ -1,0 +1,87 @@
+#pragma once
+
+// The stages of World::update, shared by the step's source files and their
+// tests. Not part of the world's public interface.
+
+#include "world.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace tessolin::detail {
+
+// Up to eight positions in fixed storage, in the order they were pushed: the
+// neighbour and candidate lists of one visit, without touching the heap.
+class PositionList {
+public:
+    void push(Position p) { items_[count_++] = p; }
+    std::uint32_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Position operator[](std::uint32_t i) const { return items_[i]; }
+    const Position* begin() const { return items_.data(); }
+    const Position* end() const { return items_.data() + count_; }
+
+private:
+    std::array<Position, 8> items_{};
+    std::uint32_t count_ = 0;
+};
+
+inline const Cell& cellAt(const Grid& grid, Position p) {
+    return grid[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)];
+}
+
+inline Cell& cellAt(Grid& grid, Position p) {
+    return grid[static_cast<std::size_t>(p.x)][static_cast<std::size_t>(p.y)];
+}
+
+// Whether `text` is exactly the name `name` (same length, same bytes). The
+// length is a constant here, so the byte compare needs no library call.
+template <std::size_t N>
+bool named(const std::string& text, const char (&name)[N]) {
+    return text.size() == N - 1 && std::memcmp(text.data(), name, N - 1) == 0;
+}
+
+inline bool isAir(const Cell& cell) { return named(cell.type, "air"); }
+
+template <std::size_t N>
+bool hasState(const Cell& cell, const char (&state)[N]) {
+    return named(cell.state, state);
+}
+
+// The same entries, in the same order, as World::neighbours(x, y).
+PositionList neighbourList(const World& world, std::int32_t x, std::int32_t y);
+
+// Conducted temperature of the visited cell (the snapshot content of its
+// position), already clamped.
+float conductedTemperature(const World& world, const Cell& visited, const PositionList& around);
+
+// Moves the content of nextCells at `at` by the visited cell's state and
+// returns where it stands afterwards (`at` when it did not move).
+Position moveByState(World& world, Position at, const Cell& visited, const PositionList& around);
+
+// Applies the phase rule of the visited cell's element, judged on its
+// start-of-step temperature, to `slot`. Never changes a temperature.
+void applyPhaseChange(const Cell& visited, Cell& slot);
+
+// A uniform index in [0, n), n >= 1, by multiply-and-reject on 32-bit
+// outputs of `source`: the high half of output * n, redrawing while the low
+// half falls below (2^32 - n) mod n. Always consumes at least one output.
+template <class Source>
+std::uint32_t drawIndex(Source& source, std::uint32_t n) {
+    std::uint64_t m = std::uint64_t{static_cast<std::uint32_t>(source())} * n;
+    auto low = static_cast<std::uint32_t>(m);
+    if (low < n) {
+        const std::uint32_t threshold = (0u - n) % n;  // (2^32 - n) mod n
+        while (low < threshold) {
+            m = std::uint64_t{static_cast<std::uint32_t>(source())} * n;
+            low = static_cast<std::uint32_t>(m);
+        }
+    }
+    return static_cast<std::uint32_t>(m >> 32);
+}
+
+}  // namespace tessolin::detail
