@@ -12,16 +12,13 @@ struct Candidates {
     PositionList side;   // sideways: air left or right
 };
 
-Candidates candidatesAround(const World& world, Position at, const PositionList& around) {
+Candidates candidatesAround(const Snapshot& snapshot, Position at, const PositionList& around) {
     Candidates c;
     for (const Position& p : around) {
-        const Cell& cell = cellAt(world.cells, p);
         if (p.y > at.y) {
-            if (isAir(cell) || hasState(cell, "gas") || hasState(cell, "liquid")) c.below.push(p);
-        } else if (p.y < at.y) {
-            if (isAir(cell)) c.above.push(p);
-        } else if (isAir(cell)) {
-            c.side.push(p);
+            if (snapshot.is(p, trait::air | trait::gas | trait::liquid)) c.below.push(p);
+        } else if (snapshot.is(p, trait::air)) {
+            (p.y < at.y ? c.above : c.side).push(p);
         }
     }
     return c;
@@ -29,20 +26,16 @@ Candidates candidatesAround(const World& world, Position at, const PositionList&
 
 // Every acceptance looks at the target in both grids: a position that a mover
 // has entered, or that a liquid or gas has left, no longer qualifies.
-bool airInBoth(const World& world, Position t) {
-    return isAir(cellAt(world.cells, t)) && isAir(cellAt(world.nextCells, t));
-}
-
-template <std::size_t N>
-bool stateInBoth(const World& world, Position t, const char (&state)[N]) {
-    return hasState(cellAt(world.cells, t), state) && hasState(cellAt(world.nextCells, t), state);
+bool inBoth(const World& world, const Snapshot& snapshot, Position t, std::uint8_t traits) {
+    return snapshot.is(t, traits) && (traitsOf(cellAt(world.nextCells, t)) & traits) != 0;
 }
 
 // A powder sinks through liquids and gases, a liquid through gases.
-bool fallAccepted(const World& world, Position t, const Cell& mover) {
-    const bool powder = hasState(mover, "powder");
-    return airInBoth(world, t) || (powder && stateInBoth(world, t, "liquid")) ||
-           ((powder || hasState(mover, "liquid")) && stateInBoth(world, t, "gas"));
+bool fallAccepted(const World& world, const Snapshot& snapshot, Position t, std::uint8_t mover) {
+    const bool powder = (mover & trait::powder) != 0;
+    return inBoth(world, snapshot, t, trait::air) ||
+           (powder && inBoth(world, snapshot, t, trait::liquid)) ||
+           ((mover & (trait::powder | trait::liquid)) != 0 && inBoth(world, snapshot, t, trait::gas));
 }
 
 Position draw(World& world, const PositionList& list) {
@@ -56,16 +49,17 @@ Position moveTo(World& world, Position from, Position to) {
 
 }  // namespace
 
-Position moveByState(World& world, Position at, const Cell& visited, const PositionList& around) {
-    if (hasState(visited, "solid")) return at;
-    const bool gas = hasState(visited, "gas");
-    const bool liquid = hasState(visited, "liquid");
-    const Candidates c = candidatesAround(world, at, around);
+Position moveByState(World& world, const Snapshot& snapshot, Position at, const PositionList& around) {
+    const std::uint8_t state = snapshot.at(at).traits;
+    if ((state & trait::solid) != 0) return at;
+    const bool gas = (state & trait::gas) != 0;
+    const bool liquid = (state & trait::liquid) != 0;
+    const Candidates c = candidatesAround(snapshot, at, around);
 
     // Fall: one drawn target; a refused one is not followed by another.
     if (!gas && !c.below.empty()) {
         const Position t = draw(world, c.below);
-        if (fallAccepted(world, t, visited)) return moveTo(world, at, t);
+        if (fallAccepted(world, snapshot, t, state)) return moveTo(world, at, t);
     }
     // A cell that fell ends here: it is no gas, so it would neither move
     // sideways nor rise.
@@ -73,13 +67,13 @@ Position moveByState(World& world, Position at, const Cell& visited, const Posit
     // Sideways, for liquids and gases: once tried, the stage ends.
     if ((liquid || gas) && !c.side.empty()) {
         const Position t = draw(world, c.side);
-        return airInBoth(world, t) ? moveTo(world, at, t) : at;
+        return inBoth(world, snapshot, t, trait::air) ? moveTo(world, at, t) : at;
     }
 
     // Rise, for a gas with no air beside it.
     if (gas && !c.above.empty()) {
         const Position t = draw(world, c.above);
-        if (airInBoth(world, t)) return moveTo(world, at, t);
+        if (inBoth(world, snapshot, t, trait::air)) return moveTo(world, at, t);
     }
     return at;
 }

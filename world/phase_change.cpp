@@ -42,14 +42,17 @@ bool holds(const PhaseRule& rule, float t) {
 
 }  // namespace
 
-void applyPhaseChange(const Cell& visited, Cell& slot) {
+bool applyPhaseChange(const Cell& visited, Cell& slot) {
     const std::string_view element{visited.type};
     for (const PhaseRule& rule : phaseRules) {
-        if (rule.element != element || !holds(rule, visited.temperature)) continue;
+        // The first byte settles most mismatches without a full compare.
+        if (element.empty() || rule.element[0] != element[0] || rule.element != element) continue;
+        if (!holds(rule, visited.temperature)) continue;
         slot.type = rule.newElement;
         slot.state = rule.newState;
-        return;
+        return true;
     }
+    return false;
 }
 
 }  // namespace tessolin::detail

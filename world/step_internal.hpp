@@ -52,20 +52,53 @@ bool hasState(const Cell& cell, const char (&state)[N]) {
     return named(cell.state, state);
 }
 
+// Name tests of a cell, taken once per position at the start of a step: the
+// snapshot never changes during the step, so its answers hold throughout.
+namespace trait {
+inline constexpr std::uint8_t air = 1;     // element "air"
+inline constexpr std::uint8_t solid = 2;   // state "solid"
+inline constexpr std::uint8_t liquid = 4;  // state "liquid"
+inline constexpr std::uint8_t gas = 8;     // state "gas"
+inline constexpr std::uint8_t powder = 16; // state "powder"
+}  // namespace trait
+
+inline std::uint8_t traitsOf(const Cell& cell) {
+    std::uint8_t t = isAir(cell) ? trait::air : 0;
+    if (hasState(cell, "solid")) t |= trait::solid;
+    else if (hasState(cell, "liquid")) t |= trait::liquid;
+    else if (hasState(cell, "gas")) t |= trait::gas;
+    else if (hasState(cell, "powder")) t |= trait::powder;
+    return t;
+}
+
+// The start of the step as the stages read it: the cells, and per position
+// the start temperature and name tests in StepSlots indexed x * rows + y.
+struct Snapshot {
+    const Grid& cells;
+    const StepSlot* slots;
+    std::size_t rows;
+
+    std::size_t index(Position p) const {
+        return static_cast<std::size_t>(p.x) * rows + static_cast<std::size_t>(p.y);
+    }
+    const StepSlot& at(Position p) const { return slots[index(p)]; }
+    bool is(Position p, std::uint8_t traits) const { return (at(p).traits & traits) != 0; }
+};
+
 // The same entries, in the same order, as World::neighbours(x, y).
 PositionList neighbourList(const World& world, std::int32_t x, std::int32_t y);
 
-// Conducted temperature of the visited cell (the snapshot content of its
-// position), already clamped.
-float conductedTemperature(const World& world, const Cell& visited, const PositionList& around);
+// Conducted temperature of the snapshot content of `at`, already clamped.
+float conductedTemperature(const Snapshot& snapshot, Position at, const PositionList& around);
 
-// Moves the content of nextCells at `at` by the visited cell's state and
-// returns where it stands afterwards (`at` when it did not move).
-Position moveByState(World& world, Position at, const Cell& visited, const PositionList& around);
+// Moves the content of nextCells at `at` by the state of the snapshot content
+// of `at` and returns where it stands afterwards (`at` when it did not move).
+Position moveByState(World& world, const Snapshot& snapshot, Position at, const PositionList& around);
 
 // Applies the phase rule of the visited cell's element, judged on its
-// start-of-step temperature, to `slot`. Never changes a temperature.
-void applyPhaseChange(const Cell& visited, Cell& slot);
+// start-of-step temperature, to `slot`, and tells whether it changed it.
+// Never changes a temperature.
+bool applyPhaseChange(const Cell& visited, Cell& slot);
 
 // A uniform index in [0, n), n >= 1, by multiply-and-reject on 32-bit
 // outputs of `source`: the high half of output * n, redrawing while the low

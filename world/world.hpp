@@ -24,6 +24,18 @@ struct Position {
 
 using Grid = std::vector<std::vector<Cell>>;  // indexed [column][row]
 
+namespace detail {
+
+// What World::update keeps about one position during a step.
+struct StepSlot {
+    float heat = 0.0f;         // temperature at the start of the step
+    std::uint8_t traits = 0;   // name tests of the start-of-step content (step_internal.hpp)
+    bool entered = false;      // a mover entered the position during the step
+    bool rewritten = false;    // the step wrote more than the temperature here
+};
+
+}  // namespace detail
+
 // The simulated world: the current grid, the grid a step builds, the name
 // vocabulary, the pixel geometry of a cell and the step's random engine.
 struct World {
@@ -67,11 +79,11 @@ struct World {
     std::int32_t pitch() const { return cellSize + cellGap; }
 
 private:
-    // One flag per position, indexed x * height + y: set when a mover entered
-    // the position during the current step, so the scan skips it. Sized with
-    // the grid here and reused by every step, so a step allocates nothing.
-    std::vector<std::uint8_t> enteredThisStep =
-        std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Scratch storage of update(), one slot per position (x * height + y).
+    // Sized with the grid here and reused by every step, so that a step of a
+    // world of this size allocates nothing.
+    std::vector<detail::StepSlot> stepSlots =
+        std::vector<detail::StepSlot>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 };
 
 }  // namespace tessolin
