@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {rock(9, 49), water(11, 49)},
                   {{{{10, 49}, {11, 49}}, {{10, 49}}}},
                   false},  // the water on the bottom row draws a sideways move after it
+        // air is known by its element name, not by its state
+        MoverCase{"NonAirWithStateOfAirFallsIntoAir", {{10, 10}, "dust", "special"}, {}, {{belowThree, belowThree}}},
         MoverCase{"GasSpreadsSidewaysNeverFalls", {{10, 10}, "steam", "gas", 150.0f}, {}, {{sides, sides}}},
         MoverCase{"GasWithoutAirBesideRises",
                   {{10, 10}, "steam", "gas", 150.0f},

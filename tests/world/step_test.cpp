@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         // three neighbours at 0.025, then five at 0.0125 from the fourth on
         ConductionCase{"AirWithFourthNeighbourAir", {10, 10}, "air", "special", 100.0f, 0.0f, 0.0f, {3}, 86.25f},
         ConductionCase{"UnknownElementWeighsLikeRock", {10, 10}, "metal", "solid", 100.0f, 0.0f, 0.0f, {}, 20.0f},
+        ConductionCase{"NonAirWithStateOfAirWeighsLikeRock", {10, 10}, "dust", "special", 100.0f, 0.0f, 0.0f, {}, 20.0f},
         ConductionCase{"UnevenTemperatures", {30, 40}, "rock", "solid", 37.3f, -12.9f, 13.7f, {5}, none},
         ConductionCase{"UnevenAirOnRightEdge", {49, 20}, "air", "special", 1234.5f, 3.3f, 101.1f, {2, 4}, none}),
     [](const auto& tested) { return std::string(tested.param.name); });
@@ -209,12 +210,12 @@ INSTANTIATE_TEST_SUITE_P(Step, SandSinkingIntoWater,
 
 // --- Seeded random worlds ----------------------------------------------------
 
-// Every element in its usual state, two unknown names, and more air.
-constexpr std::array<std::pair<const char*, const char*>, 13> kinds{{
+// Every element in its usual state, unknown names, and more air.
+constexpr std::array<std::pair<const char*, const char*>, 14> kinds{{
     {"air", "special"},   {"air", "special"},  {"air", "special"},  {"sand", "powder"},
     {"rock", "solid"},    {"water", "liquid"}, {"ice", "solid"},    {"steam", "gas"},
     {"lava", "liquid"},   {"molten glass", "liquid"}, {"glass", "solid"},
-    {"metal", "solid"},   {"slime", "sticky"},
+    {"metal", "solid"},   {"slime", "sticky"}, {"dust", "special"},
 }};
 
 constexpr std::array<float, 7> thresholds{0.0f, 100.0f, 1000.0f, 1200.0f, 1500.0f, 1700.0f, 5000.0f};
