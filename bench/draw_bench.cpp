@@ -1,0 +1,203 @@
+// Everything a frame draws, one piece at a time, into a render texture of
+// the window's size: the grid in both views beside the per-cell rectangles
+// it replaced, the brush outline, the inspector (with the font cost split
+// out), the palette, the status text, and a whole frame short of presenting.
+//
+// Every measured piece clears the texture first and waits for the GL driver
+// to finish (glFinish), so the figures hold the rasterising too; "clear" is
+// that floor alone. Time is wall time; CPU is the whole process's, which
+// counts the threads of a software rasteriser as well.
+//
+// Needs an X display: run it under xvfb-run. It works in the run folder, so
+// the font and the icons are the ones the program reads.
+
+#include "app/status_overlay.hpp"
+#include "bench/scenes.hpp"
+#include "render/colours.hpp"
+#include "render/inspector.hpp"
+#include "render/palette.hpp"
+#include "render/sfml_compat.hpp"
+
+#include <SFML/Graphics.hpp>
+#include <SFML/OpenGL.hpp>
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+namespace {
+
+using tessolin::World;
+
+constexpr unsigned targetWidth = 650;
+constexpr unsigned targetHeight = 550;
+constexpr std::int32_t mouseX = 275;  // over the grid's middle, as in the comparison
+constexpr std::int32_t mouseY = 275;
+constexpr std::int32_t brushSize = 5;
+constexpr unsigned readoutSize = 15;
+const sf::Color black{0, 0, 0, 255};
+
+void finish(sf::RenderTexture& target) {
+    [[maybe_unused]] const bool active = target.setActive(true);
+    glFinish();
+}
+
+// The grid as drawn before batching: one rectangle, reused for every cell,
+// one draw call per cell.
+void drawPerCellRectangles(const World& world, sf::RenderTarget& target, bool temperatureView) {
+    const auto edge = static_cast<float>(world.cellSize);
+    sf::RectangleShape square({edge, edge});
+    const std::int32_t p = world.pitch();
+    for (std::int32_t x = 0; x < world.width; ++x) {
+        for (std::int32_t y = 0; y < world.height; ++y) {
+            const tessolin::Cell& cell =
+                world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            square.setPosition({static_cast<float>(x * p), static_cast<float>(y * p)});
+            square.setFillColor(temperatureView
+                                    ? tessolin::temperatureColour(cell.temperature)
+                                    : tessolin::materialColour(cell.type).value_or(
+                                          tessolin::unknownColour));
+            target.draw(square, sf::RenderStates::Default);
+        }
+    }
+}
+
+// The program's palette: three swatches and the three tool icons.
+tessolin::ElementPalette programPalette() {
+    using tessolin::materialColour;
+    tessolin::ElementPalette palette(
+        {"sand", "rock", "water"},
+        {*materialColour("sand"), *materialColour("rock"), *materialColour("water")}, "right");
+    palette.loadImage("heat", "heat_element.png");
+    palette.loadImage("cool", "cool_element.png");
+    palette.loadImage("none", "none_element.png");
+    palette.selected = 2;  // water, the last material the comparison paints
+    return palette;
+}
+
+// Everything the benchmarks draw with, made once.
+struct Fixture {
+    sf::RenderTexture target;
+    World mixed = tessolin::bench::mixedScene();
+    World painted = tessolin::bench::paintedScene();
+    tessolin::ElementPalette palette = programPalette();
+    tessolin::StatusOverlay overlay{tessolin::fontFile};
+    sf::Font font;  // loaded once, for the cached-font figures
+};
+
+// Registers one drawing benchmark: clear, the piece, wait for the driver.
+void addDrawing(const std::string& name, Fixture& f, std::function<void()> piece) {
+    benchmark::RegisterBenchmark(name.c_str(), [&f, piece](benchmark::State& state) {
+        for (auto _ : state) {
+            f.target.clear(black);
+            piece();
+            finish(f.target);
+        }
+    })
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+void addPlain(const std::string& name, std::function<void()> work) {
+    benchmark::RegisterBenchmark(name.c_str(), [work](benchmark::State& state) {
+        for (auto _ : state) work();
+    })
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+void registerAll(Fixture& f) {
+    sf::RenderTarget& target = f.target;
+    addDrawing("clear", f, [] {});
+    for (const bool temperatureView : {false, true}) {
+        const std::string view = temperatureView ? "temperature" : "material";
+        addDrawing("grid/batched/" + view, f,
+                   [&f, &target, temperatureView] { f.mixed.draw(target, temperatureView); });
+        addDrawing("grid/per_cell_rectangles/" + view, f, [&f, &target, temperatureView] {
+            drawPerCellRectangles(f.mixed, target, temperatureView);
+        });
+    }
+    addDrawing("brush_outline", f, [&f, &target] {
+        f.overlay.drawBrushOutline(target, f.mixed, brushSize, mouseX, mouseY);
+    });
+    addDrawing("inspector/over_grid", f,
+               [&f, &target] { f.mixed.drawInspector(target, mouseX, mouseY); });
+    addDrawing("inspector/off_grid", f, [&f, &target] { f.mixed.drawInspector(target, 600, 100); });
+    // The parts of the inspector's cost: loading the font alone, and the same
+    // readout drawn with a font that stays loaded.
+    addPlain("font/load", [] {
+        sf::Font font;
+        benchmark::DoNotOptimize(tessolin::sfc::openFont(font, tessolin::fontFile));
+    });
+    addDrawing("inspector_text/kept_font", f, [&f, &target] {
+        const auto readout = tessolin::inspectorReadout(f.mixed, mouseX, mouseY);
+        sf::Text text = tessolin::sfc::makeText(f.font, *readout, readoutSize);
+        text.setPosition({550.0f, 490.0f});
+        target.draw(text, sf::RenderStates::Default);
+    });
+    // What telling a changed font file from an unchanged one costs per frame.
+    addPlain("font/identity/stat", [] {
+        struct stat info {};
+        benchmark::DoNotOptimize(::stat(tessolin::fontFile, &info));
+        benchmark::DoNotOptimize(info.st_ino);
+    });
+    addPlain("font/identity/filesystem_and_stat", [] {
+        std::error_code error;
+        benchmark::DoNotOptimize(std::filesystem::last_write_time(tessolin::fontFile, error));
+        benchmark::DoNotOptimize(std::filesystem::file_size(tessolin::fontFile, error));
+        struct stat info {};
+        benchmark::DoNotOptimize(::stat(tessolin::fontFile, &info));
+    });
+    addDrawing("palette", f, [&f, &target] { f.palette.draw(target); });
+    addDrawing("status_text/update_draw", f, [&f, &target] {
+        f.overlay.countFrame();
+        f.overlay.update("", f.palette.selectedName(), "standard");
+        f.overlay.draw(target);
+    });
+    // A whole frame of the running program but for presenting it: the step
+    // on the painted scene as it settles, then everything drawn in the
+    // program's order.
+    addDrawing("frame/without_present", f, [&f, &target] {
+        f.painted.update();
+        f.overlay.countFrame();
+        f.overlay.update("", f.palette.selectedName(), "standard");
+        f.painted.draw(target, false);
+        f.overlay.drawBrushOutline(target, f.painted, brushSize, mouseX, mouseY);
+        f.painted.drawInspector(target, mouseX, mouseY);
+        f.palette.draw(target);
+        f.overlay.draw(target);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::error_code error;
+    std::filesystem::current_path(TESSOLIN_BENCH_RUN_DIR, error);
+    if (error) {
+        std::cerr << "cannot enter the run folder " << TESSOLIN_BENCH_RUN_DIR << ": "
+                  << error.message() << std::endl;
+        return 1;
+    }
+    Fixture fixture;
+    if (!tessolin::sfc::createRenderTexture(fixture.target, targetWidth, targetHeight) ||
+        !tessolin::sfc::openFont(fixture.font, tessolin::fontFile) ||
+        fixture.palette.items.size() != 6) {
+        std::cerr << "cannot set up: render texture, font or icons missing" << std::endl;
+        return 1;
+    }
+    registerAll(fixture);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
