@@ -212,9 +212,9 @@ def grid_only(grid, names):
     check(not odd, "cells of unexpected colours: %s" % sorted(odd.items())[:6])
 
 
-def select(session, index, count=6):
+def select(session, index, count=6, button=1):
     image = session.shot()
-    session.click(*item_centre(index, image.width, image.height, count))
+    session.click(*item_centre(index, image.width, image.height, count), button=button)
     session.wait_shot(lambda img: img.px(*ring_probe(img, index, count)) == im.WHITE,
                       "the ring around item %d" % index)
     session.move(*OFF_GRID)
@@ -454,6 +454,9 @@ def brush_outline_and_readout(args):
 
         image = expect_outline(27, 27, label="brush-5")
         check(readout_shown(image), "no readout with the pointer over the grid")
+        s.x("click", "--repeat", 3, "--delay", 15, 6)  # the horizontal wheel
+        s.x("click", "--repeat", 2, "--delay", 15, 7)
+        expect_outline(27, 27, label="horizontal-wheel")
         for steps, new_size in ((2, 7), (-9, 1), (2, 3), (60, 50), (-1, 49)):
             s.wheel(steps)
             size = new_size
@@ -517,7 +520,7 @@ def resize(args):
         image = resized(800, 600)
         expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                          "800x600: the grid keeps one unit per pixel")
-        select(s, 1)
+        select(s, 1, button=2)  # any button selects
         ringed[0] = 1
         s.click(626, 215)  # where rock was before the resize: now empty black
         s.move_screen(1599, 1199)
@@ -611,7 +614,7 @@ def bad_icon(case):
             expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                              "%s %s: the grid" % (case, icon))
             last = len(names) - 1
-            select(s, last, count=len(names))
+            select(s, last, count=len(names), button=3)
             s.click(*item_centre(last + 1, count=len(names)))  # below the column
             s.settle(0.3)
             expect_no_faults(palette_faults(s.shot("last-selected"), pictures, selected=last),
