@@ -12,22 +12,28 @@ struct Candidates {
     PositionList side;   // sideways: air left or right
 };
 
-Candidates candidatesAround(const Snapshot& snapshot, Position at, const PositionList& around) {
-    Candidates c;
-    for (const Position& p : around) {
+// Fills `c`, which starts empty, in place: the lists are never copied.
+void collectCandidates(const World& world, const Snapshot& snapshot, Position at, Candidates& c) {
+    forEachNeighbour(world.width, world.height, at, [&](Position p) {
         if (p.y > at.y) {
             if (snapshot.is(p, trait::air | trait::gas | trait::liquid)) c.below.push(p);
         } else if (snapshot.is(p, trait::air)) {
             (p.y < at.y ? c.above : c.side).push(p);
         }
-    }
-    return c;
+    });
 }
 
 // Every acceptance looks at the target in both grids: a position that a mover
 // has entered, or that a liquid or gas has left, no longer qualifies.
 bool inBoth(const World& world, const Snapshot& snapshot, Position t, std::uint8_t traits) {
-    return snapshot.is(t, traits) && (traitsOf(cellAt(world.nextCells, t)) & traits) != 0;
+    if (!snapshot.is(t, traits)) return false;
+    const Cell& now = cellAt(world.nextCells, t);
+    switch (traits) {
+        case trait::air: return isAir(now);
+        case trait::liquid: return hasState(now, "liquid");
+        case trait::gas: return hasState(now, "gas");
+        default: return (traitsOf(now) & traits) != 0;
+    }
 }
 
 // A powder sinks through liquids and gases, a liquid through gases.
@@ -49,12 +55,13 @@ Position moveTo(World& world, Position from, Position to) {
 
 }  // namespace
 
-Position moveByState(World& world, const Snapshot& snapshot, Position at, const PositionList& around) {
+Position moveByState(World& world, const Snapshot& snapshot, Position at) {
     const std::uint8_t state = snapshot.at(at).traits;
     if ((state & trait::solid) != 0) return at;
     const bool gas = (state & trait::gas) != 0;
     const bool liquid = (state & trait::liquid) != 0;
-    const Candidates c = candidatesAround(snapshot, at, around);
+    Candidates c;
+    collectCandidates(world, snapshot, at, c);
 
     // Fall: one drawn target; a refused one is not followed by another.
     if (!gas && !c.below.empty()) {

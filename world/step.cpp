@@ -1,6 +1,8 @@
 #include "step_internal.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace tessolin {
 
@@ -12,44 +14,88 @@ constexpr float solidCoefficient = 0.1f;            // every element but air
 constexpr float airCoefficient = 0.025f;            // an air cell, until its first air neighbour
 constexpr float airNeighbourCoefficient = 0.0125f;  // from the first air neighbour on
 
-// The order binds: conduction sums in it and movement draws by index.
-constexpr std::array<Position, 8> neighbourOffsets{{
-    {-1, -1}, {0, -1}, {1, -1},  // row above
-    {-1, 0},  {1, 0},            // same row
-    {-1, 1},  {0, 1},  {1, 1},   // row below
-}};
+
+// Heat conduction of `Lanes` positions side by side, lane l at slot first + l,
+// whose k-th neighbour (in neighbour order, k < count) sits at slot
+// neighbourSlot(l, k). Each lane runs the arithmetic of one position exactly:
+// the difference, the product, the running sum in neighbour order, then
+// T + sum, all in single precision, clamped at the end. Running lanes side by
+// side only lets the processor overlap their chains of additions.
+template <std::size_t Lanes, class NeighbourSlot>
+void conduct(StepSlot* slots, std::size_t first, std::size_t count, NeighbourSlot neighbourSlot) {
+    std::array<float, Lanes> t{};
+    // [0]: the coefficient before a lane's first air neighbour, [1]: from it
+    // on (the switch is sticky). Picking by index keeps the loop free of a
+    // data-dependent branch.
+    std::array<std::array<float, 2>, Lanes> coefficients{};
+    std::array<std::size_t, Lanes> switched{};
+    std::array<float, Lanes> sum{};
+    // Spelled out lane by lane at compile time, so each lane's values stay in
+    // registers.
+    const auto eachLane = [](auto body) {
+        [&body]<std::size_t... L>(std::index_sequence<L...>) {
+            (body(L), ...);
+        }(std::make_index_sequence<Lanes>{});
+    };
+    eachLane([&](std::size_t l) {
+        const StepSlot& self = slots[first + l];
+        t[l] = self.heat;
+        coefficients[l] = {(self.traits & trait::air) != 0 ? airCoefficient : solidCoefficient,
+                           airNeighbourCoefficient};
+    });
+    for (std::size_t k = 0; k < count; ++k) {
+        eachLane([&](std::size_t l) {
+            const StepSlot& neighbour = slots[neighbourSlot(l, k)];
+            switched[l] |= static_cast<std::size_t>((neighbour.traits & trait::air) != 0);
+            sum[l] += (neighbour.heat - t[l]) * coefficients[l][switched[l]];
+        });
+    }
+    eachLane([&](std::size_t l) { slots[first + l].conducted = clampTemperature(t[l] + sum[l]); });
+}
 
 }  // namespace
 
-PositionList neighbourList(const World& world, std::int32_t x, std::int32_t y) {
-    PositionList result;
-    if (x > 0 && x < world.width - 1 && y > 0 && y < world.height - 1) {
-        for (const Position& d : neighbourOffsets) result.push({x + d.x, y + d.y});  // all in the grid
-        return result;
-    }
-    for (const Position& d : neighbourOffsets) {
-        const Position p{x + d.x, y + d.y};
-        if (p.x >= 0 && p.x < world.width && p.y >= 0 && p.y < world.height) result.push(p);
-    }
-    return result;
-}
+void conductAll(StepSlot* slots, std::int32_t width, std::int32_t height) {
+    const auto rows = static_cast<std::size_t>(height);
+    const auto slotOf = [rows](Position p) {
+        return static_cast<std::size_t>(p.x) * rows + static_cast<std::size_t>(p.y);
+    };
+    // A position on the edge of the grid: its in-grid neighbours, listed.
+    const auto edge = [&](std::int32_t x, std::int32_t y) {
+        std::array<std::size_t, 8> around{};
+        std::size_t count = 0;
+        forEachNeighbour(width, height, {x, y}, [&](Position p) { around[count++] = slotOf(p); });
+        conduct<1>(slots, slotOf({x, y}), count, [&around](std::size_t, std::size_t k) { return around[k]; });
+    };
+    // Inside the grid all eight neighbours exist, at fixed slot distances.
+    std::array<std::ptrdiff_t, 8> distance{};
+    for (std::size_t k = 0; k < neighbourOffsets.size(); ++k)
+        distance[k] = static_cast<std::ptrdiff_t>(neighbourOffsets[k].x) * static_cast<std::ptrdiff_t>(rows) +
+                      neighbourOffsets[k].y;
+    const auto interior = [&distance](std::size_t first) {
+        return [first, &distance](std::size_t l, std::size_t k) {
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first + l) + distance[k]);
+        };
+    };
 
-float conductedTemperature(const Snapshot& snapshot, Position at, const PositionList& around) {
-    const StepSlot& self = snapshot.at(at);
-    const float t = self.heat;
-    // [0]: the coefficient before the first air neighbour of the list, [1]:
-    // from it on. Picking by index keeps the loop free of a data-dependent
-    // branch.
-    const std::array<float, 2> coefficients{
-        (self.traits & trait::air) != 0 ? airCoefficient : solidCoefficient, airNeighbourCoefficient};
-    std::size_t switched = 0;
-    float sum = 0.0f;
-    for (const Position& p : around) {
-        const StepSlot& neighbour = snapshot.at(p);
-        switched |= static_cast<std::size_t>((neighbour.traits & trait::air) != 0);
-        sum += (neighbour.heat - t) * coefficients[switched];
+    constexpr std::size_t lanes = 4;
+    for (std::int32_t x = 0; x < width; ++x) {
+        if (x == 0 || x == width - 1 || height < 3) {
+            for (std::int32_t y = 0; y < height; ++y) edge(x, y);
+            continue;
+        }
+        edge(x, 0);
+        std::int32_t y = 1;
+        for (; y + static_cast<std::int32_t>(lanes) <= height - 1; y += static_cast<std::int32_t>(lanes)) {
+            const std::size_t first = slotOf({x, y});
+            conduct<lanes>(slots, first, 8, interior(first));
+        }
+        for (; y < height - 1; ++y) {
+            const std::size_t first = slotOf({x, y});
+            conduct<1>(slots, first, 8, interior(first));
+        }
+        edge(x, height - 1);
     }
-    return clampTemperature(t + sum);
 }
 
 namespace {
@@ -57,11 +103,11 @@ namespace {
 // One visit of a position whose slot in nextCells still holds its snapshot
 // content. Notes in `slots` where a move or a phase change wrote.
 void visit(World& world, const Snapshot& snapshot, StepSlot* slots, Position at) {
-    const PositionList around = neighbourList(world, at.x, at.y);
-    cellAt(world.nextCells, at).temperature = conductedTemperature(snapshot, at, around);
+    cellAt(world.nextCells, at).temperature = snapshot.at(at).conducted;
     if (snapshot.is(at, trait::air)) return;  // air neither moves nor changes phase
 
-    const Position end = moveByState(world, snapshot, at, around);
+    Position end = at;  // a solid stays where it is
+    if (!snapshot.is(at, trait::solid)) end = moveByState(world, snapshot, at);
     if (end != at) {
         slots[snapshot.index(at)].rewritten = true;
         slots[snapshot.index(end)].rewritten = true;
@@ -101,9 +147,10 @@ void World::update() {
     for (std::int32_t x = 0; x < width; ++x) {
         for (std::int32_t y = 0; y < height; ++y) {
             const Cell& cell = detail::cellAt(cells, {x, y});
-            stepSlots[snapshot.index({x, y})] = {cell.temperature, detail::traitsOf(cell), false, false};
+            stepSlots[snapshot.index({x, y})] = {cell.temperature, 0.0f, detail::traitsOf(cell), false, false};
         }
     }
+    detail::conductAll(stepSlots.data(), width, height);
 
     for (std::int32_t x = 0; x < width; ++x) {
         for (std::int32_t y = 0; y < height; ++y) {

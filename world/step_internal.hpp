@@ -15,7 +15,7 @@
 namespace tessolin::detail {
 
 // Up to eight positions in fixed storage, in the order they were pushed: the
-// neighbour and candidate lists of one visit, without touching the heap.
+// candidate lists of one visit, without touching the heap.
 class PositionList {
 public:
     void push(Position p) { items_[count_++] = p; }
@@ -26,7 +26,10 @@ public:
     const Position* end() const { return items_.data() + count_; }
 
 private:
-    std::array<Position, 8> items_{};
+    // Left uninitialised on purpose: only the first count_ entries are ever
+    // read, and clearing the rest cost more than the whole list is worth.
+    // Lists are filled in place and never copied.
+    std::array<Position, 8> items_;
     std::uint32_t count_ = 0;
 };
 
@@ -72,7 +75,8 @@ inline std::uint8_t traitsOf(const Cell& cell) {
 }
 
 // The start of the step as the stages read it: the cells, and per position
-// the start temperature and name tests in StepSlots indexed x * rows + y.
+// the StepSlot (start temperature, name tests, conducted temperature),
+// indexed x * rows + y.
 struct Snapshot {
     const Grid& cells;
     const StepSlot* slots;
@@ -85,15 +89,37 @@ struct Snapshot {
     bool is(Position p, std::uint8_t traits) const { return (at(p).traits & traits) != 0; }
 };
 
-// The same entries, in the same order, as World::neighbours(x, y).
-PositionList neighbourList(const World& world, std::int32_t x, std::int32_t y);
+// The eight positions around a cell, in the order that conduction sums in
+// and movement draws by index: the row above left to right, then left and
+// right, then the row below left to right.
+inline constexpr std::array<Position, 8> neighbourOffsets{{
+    {-1, -1}, {0, -1}, {1, -1},
+    {-1, 0},  {1, 0},
+    {-1, 1},  {0, 1},  {1, 1},
+}};
 
-// Conducted temperature of the snapshot content of `at`, already clamped.
-float conductedTemperature(const Snapshot& snapshot, Position at, const PositionList& around);
+// Calls visit(p) for each in-grid neighbour p of `at`, in neighbour order:
+// the same entries as World::neighbours, without building a list.
+template <class Visit>
+void forEachNeighbour(std::int32_t width, std::int32_t height, Position at, Visit&& visit) {
+    if (at.x > 0 && at.x < width - 1 && at.y > 0 && at.y < height - 1) {
+        for (const Position& d : neighbourOffsets) visit(Position{at.x + d.x, at.y + d.y});  // all in the grid
+        return;
+    }
+    for (const Position& d : neighbourOffsets) {
+        const Position p{at.x + d.x, at.y + d.y};
+        if (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height) visit(p);
+    }
+}
+
+// Fills in the conducted temperature of every position. Conduction reads the
+// snapshot alone and writes only its own position, so every position's value
+// can be worked out before the visits; each visit then stores its own.
+void conductAll(StepSlot* slots, std::int32_t width, std::int32_t height);
 
 // Moves the content of nextCells at `at` by the state of the snapshot content
 // of `at` and returns where it stands afterwards (`at` when it did not move).
-Position moveByState(World& world, const Snapshot& snapshot, Position at, const PositionList& around);
+Position moveByState(World& world, const Snapshot& snapshot, Position at);
 
 // Applies the phase rule of the visited cell's element, judged on its
 // start-of-step temperature, to `slot`, and tells whether it changed it.

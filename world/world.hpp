@@ -29,6 +29,7 @@ namespace detail {
 // What World::update keeps about one position during a step.
 struct StepSlot {
     float heat = 0.0f;         // temperature at the start of the step
+    float conducted = 0.0f;    // the temperature its visit conducts, from the snapshot alone
     std::uint8_t traits = 0;   // name tests of the start-of-step content (step_internal.hpp)
     bool entered = false;      // a mover entered the position during the step
     bool rewritten = false;    // the step wrote more than the temperature here
