@@ -111,16 +111,17 @@ TEST(Step, EmptyGridOnlyCopies) {
     }
 }
 
-TEST(Step, HotPathNeighbourListMatchesWorldNeighbours) {
+TEST(Step, HotPathNeighbourWalkMatchesWorldNeighbours) {
     for (const auto& [width, height] :
          {std::pair{50, 50}, std::pair{1, 1}, std::pair{1, 3}, std::pair{3, 1}, std::pair{2, 2}}) {
         World world;
         resize(world, width, height);
         for (std::int32_t x = 0; x < width; ++x) {
             for (std::int32_t y = 0; y < height; ++y) {
-                const tessolin::detail::PositionList fixed = tessolin::detail::neighbourList(world, x, y);
-                const std::vector<Position> grown(fixed.begin(), fixed.end());
-                EXPECT_EQ(grown, world.neighbours(x, y)) << "(" << x << ", " << y << ")";
+                std::vector<Position> walked;
+                tessolin::detail::forEachNeighbour(width, height, {x, y},
+                                                   [&walked](Position p) { walked.push_back(p); });
+                EXPECT_EQ(walked, world.neighbours(x, y)) << "(" << x << ", " << y << ")";
             }
         }
     }
