@@ -24,9 +24,12 @@ void collectCandidates(const World& world, const Snapshot& snapshot, Position at
 }
 
 // Every acceptance looks at the target in both grids: a position that a mover
-// has entered, or that a liquid or gas has left, no longer qualifies.
+// has entered, or that a liquid or gas has left, no longer qualifies. A
+// position a mover entered is refused outright: its phase change may have
+// given it the very state the snapshot shows there (water boiling to steam
+// where steam stood), and taking it again would lose the first mover.
 bool inBoth(const World& world, const Snapshot& snapshot, Position t, std::uint8_t traits) {
-    if (!snapshot.is(t, traits)) return false;
+    if (!snapshot.is(t, traits) || snapshot.at(t).entered) return false;
     const Cell& now = cellAt(world.nextCells, t);
     switch (traits) {
         case trait::air: return isAir(now);

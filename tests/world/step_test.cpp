@@ -209,6 +209,35 @@ INSTANTIATE_TEST_SUITE_P(Step, SandSinkingIntoWater,
                                            SinkingCase{"Freezing", -20.0f, "ice", "solid"}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// Water at 150 falls into steam and boils there, so the position it entered
+// shows "gas" in both grids, as it did at the start of the step. Sand to the
+// right then draws that position; it must be refused, or the boiled water
+// would be overwritten and the steam it displaced would stand twice.
+TEST(Step, PositionEnteredByAMoverIsNotTakenAgainAfterItsPhaseChange) {
+    World world;
+    world.rng.seed(5);
+    place(world, {10, 10}, "water", "liquid", 150.0f);
+    place(world, {10, 11}, "steam", "gas", 120.0f);
+    place(world, {11, 10}, "sand", "powder");
+    // Walls so that each mover has one candidate: the steam below the water.
+    for (const Position p : {Position{9, 10}, Position{9, 11}, Position{11, 11}, Position{12, 11},
+                             Position{10, 12}, Position{9, 12}, Position{11, 12}})
+        place(world, p, "rock", "solid");
+    std::mt19937 expectedRng = world.rng;
+    expectedIndex(expectedRng, 1);  // the water's fall
+    expectedIndex(expectedRng, 1);  // the sand's fall, drawn and refused
+
+    world.update();
+
+    EXPECT_EQ(at(world.cells, {10, 11}).type, "steam") << "the boiled water";
+    EXPECT_GT(at(world.cells, {10, 11}).temperature, 130.0f) << "it is the water, not the old steam";
+    EXPECT_EQ(cellDifference(at(world.cells, {10, 10}), Cell{120.0f, "steam", "gas"}), "");
+    EXPECT_EQ(at(world.cells, {11, 10}).type, "sand");
+    EXPECT_EQ(count(world.cells, "steam"), 2u);
+    EXPECT_EQ(count(world.cells, "sand"), 1u);
+    EXPECT_TRUE(world.rng == expectedRng);
+}
+
 // --- Seeded random worlds ----------------------------------------------------
 
 // Every element in its usual state, unknown names, and more air.
@@ -332,7 +361,10 @@ void referenceStep(World& w) {
     Grid& next = w.nextCells;
     std::vector<std::vector<bool>> entered(snapshot.size(),
                                            std::vector<bool>(static_cast<std::size_t>(w.height)));
-    const auto both = [&](Position t, const auto& test) { return test(at(snapshot, t)) && test(at(next, t)); };
+    const auto both = [&](Position t, const auto& test) {
+        return !entered[static_cast<std::size_t>(t.x)][static_cast<std::size_t>(t.y)] &&
+               test(at(snapshot, t)) && test(at(next, t));
+    };
     const auto air = [](const Cell& c) { return c.type == "air"; };
     const auto liquid = [](const Cell& c) { return c.state == "liquid"; };
     const auto gas = [](const Cell& c) { return c.state == "gas"; };
