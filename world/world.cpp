@@ -1,5 +1,7 @@
 #include "world.hpp"
 
+#include "step_internal.hpp"
+
 namespace tessolin {
 
 World::World()
@@ -9,18 +11,9 @@ World::World()
 
 std::vector<Position> World::neighbours(std::int32_t x, std::int32_t y) const {
     // The order binds: conduction sums in it and movement draws by index.
-    static constexpr std::array<Position, 8> offsets{{
-        {-1, -1}, {0, -1}, {1, -1},  // row above
-        {-1, 0},  {1, 0},            // same row
-        {-1, 1},  {0, 1},  {1, 1},   // row below
-    }};
     std::vector<Position> result;
-    result.reserve(offsets.size());
-    for (const auto& [dx, dy] : offsets) {
-        const std::int32_t c = x + dx;
-        const std::int32_t r = y + dy;
-        if (c >= 0 && c < width && r >= 0 && r < height) result.push_back({c, r});
-    }
+    result.reserve(detail::neighbourOffsets.size());
+    detail::forEachNeighbour(width, height, {x, y}, [&result](Position p) { result.push_back(p); });
     return result;
 }
 
