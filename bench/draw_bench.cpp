@@ -1,6 +1,7 @@
 // Everything a frame draws, one piece at a time, into a render texture of
-// the window's size: the grid in both views beside the per-cell rectangles
-// it replaced, the brush outline, the inspector (with the font cost split
+// the window's size, on the scene the frame-cost comparison paints: the grid
+// in both views (also on the mixed scene) beside the per-cell rectangles it
+// replaced, the brush outline, the inspector (with the font cost split
 // out), the palette, the status text, and a whole frame short of presenting.
 //
 // Every measured piece clears the texture first and waits for the GL driver
@@ -86,6 +87,7 @@ struct Fixture {
     sf::RenderTexture target;
     World mixed = tessolin::bench::mixedScene();
     World painted = tessolin::bench::paintedScene();
+    World running = tessolin::bench::paintedScene();  // stepped by the whole-frame benchmark
     tessolin::ElementPalette palette = programPalette();
     tessolin::StatusOverlay overlay{tessolin::fontFile};
     sf::Font font;  // loaded once, for the cached-font figures
@@ -119,18 +121,23 @@ void registerAll(Fixture& f) {
     addDrawing("clear", f, [] {});
     for (const bool temperatureView : {false, true}) {
         const std::string view = temperatureView ? "temperature" : "material";
-        addDrawing("grid/batched/" + view, f,
-                   [&f, &target, temperatureView] { f.mixed.draw(target, temperatureView); });
-        addDrawing("grid/per_cell_rectangles/" + view, f, [&f, &target, temperatureView] {
-            drawPerCellRectangles(f.mixed, target, temperatureView);
-        });
+        for (const World* world : {&f.painted, &f.mixed}) {
+            const std::string scene = world == &f.painted ? "painted" : "mixed";
+            addDrawing("grid/batched/" + view + "/" + scene, f, [world, &target, temperatureView] {
+                world->draw(target, temperatureView);
+            });
+            addDrawing("grid/per_cell_rectangles/" + view + "/" + scene, f,
+                       [world, &target, temperatureView] {
+                           drawPerCellRectangles(*world, target, temperatureView);
+                       });
+        }
     }
     addDrawing("brush_outline", f, [&f, &target] {
-        f.overlay.drawBrushOutline(target, f.mixed, brushSize, mouseX, mouseY);
+        f.overlay.drawBrushOutline(target, f.painted, brushSize, mouseX, mouseY);
     });
     addDrawing("inspector/over_grid", f,
-               [&f, &target] { f.mixed.drawInspector(target, mouseX, mouseY); });
-    addDrawing("inspector/off_grid", f, [&f, &target] { f.mixed.drawInspector(target, 600, 100); });
+               [&f, &target] { f.painted.drawInspector(target, mouseX, mouseY); });
+    addDrawing("inspector/off_grid", f, [&f, &target] { f.painted.drawInspector(target, 600, 100); });
     // The parts of the inspector's cost: loading the font alone, and the same
     // readout drawn with a font that stays loaded.
     addPlain("font/load", [] {
@@ -138,7 +145,7 @@ void registerAll(Fixture& f) {
         benchmark::DoNotOptimize(tessolin::sfc::openFont(font, tessolin::fontFile));
     });
     addDrawing("inspector_text/kept_font", f, [&f, &target] {
-        const auto readout = tessolin::inspectorReadout(f.mixed, mouseX, mouseY);
+        const auto readout = tessolin::inspectorReadout(f.painted, mouseX, mouseY);
         sf::Text text = tessolin::sfc::makeText(f.font, *readout, readoutSize);
         text.setPosition({550.0f, 490.0f});
         target.draw(text, sf::RenderStates::Default);
@@ -166,12 +173,12 @@ void registerAll(Fixture& f) {
     // on the painted scene as it settles, then everything drawn in the
     // program's order.
     addDrawing("frame/without_present", f, [&f, &target] {
-        f.painted.update();
+        f.running.update();
         f.overlay.countFrame();
         f.overlay.update("", f.palette.selectedName(), "standard");
-        f.painted.draw(target, false);
-        f.overlay.drawBrushOutline(target, f.painted, brushSize, mouseX, mouseY);
-        f.painted.drawInspector(target, mouseX, mouseY);
+        f.running.draw(target, false);
+        f.overlay.drawBrushOutline(target, f.running, brushSize, mouseX, mouseY);
+        f.running.drawInspector(target, mouseX, mouseY);
         f.palette.draw(target);
         f.overlay.draw(target);
     });
