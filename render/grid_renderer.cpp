@@ -87,9 +87,11 @@ void World::draw(sf::RenderTarget& target, bool temperatureView) const {
             }
         }
     }
+    // Every colour is opaque, so blending would give the source colour anyway;
+    // writing it straight spares the rasteriser the blend.
     if (!vertices.empty()) {
         target.draw(vertices.data(), vertices.size(), sf::PrimitiveType::Triangles,
-                    sf::RenderStates::Default);
+                    sf::RenderStates(sf::BlendNone));
     }
 }
 

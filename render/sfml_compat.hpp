@@ -57,6 +57,11 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
 
 inline bool openFont(sf::Font& font, const std::string& path) { return font.openFromFile(path); }
 
+// The bytes must stay alive and unchanged for as long as the font is used.
+inline bool openFontFromMemory(sf::Font& font, const void* data, std::size_t size) {
+    return font.openFromMemory(data, size);
+}
+
 inline sf::Text makeText(const sf::Font& font, const sf::String& string, unsigned size) {
     return sf::Text(font, string, size);
 }
@@ -123,6 +128,11 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
 }
 
 inline bool openFont(sf::Font& font, const std::string& path) { return font.loadFromFile(path); }
+
+// The bytes must stay alive and unchanged for as long as the font is used.
+inline bool openFontFromMemory(sf::Font& font, const void* data, std::size_t size) {
+    return font.loadFromMemory(data, size);
+}
 
 inline sf::Text makeText(const sf::Font& font, const sf::String& string, unsigned size) {
     return sf::Text(string, font, size);

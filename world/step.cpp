@@ -137,7 +137,18 @@ void visit(World& world, const Snapshot& snapshot, StepSlot* slots, Position at)
 //   former position with its start-of-step temperature until the next step.
 // - At the end, nextCells is copied back into cells, so both grids are equal.
 void World::update() {
-    nextCells = cells;
+    // nextCells starts as a copy of cells. Between steps the two differ only
+    // where painting changed cells, so names are compared before they are
+    // copied; grids of another shape are copied whole.
+    const auto shaped = [this](const Grid& grid) {
+        if (grid.size() != static_cast<std::size_t>(std::max(width, 0))) return false;
+        for (const auto& column : grid) {
+            if (column.size() != static_cast<std::size_t>(std::max(height, 0))) return false;
+        }
+        return true;
+    };
+    const bool sameShape = shaped(cells) && shaped(nextCells);
+    if (!sameShape) nextCells = cells;
 
     // Note what the stages ask of the snapshot once per position.
     const std::size_t rows = static_cast<std::size_t>(std::max(height, 0));
@@ -147,6 +158,12 @@ void World::update() {
     for (std::int32_t x = 0; x < width; ++x) {
         for (std::int32_t y = 0; y < height; ++y) {
             const Cell& cell = detail::cellAt(cells, {x, y});
+            if (sameShape) {
+                Cell& next = detail::cellAt(nextCells, {x, y});
+                next.temperature = cell.temperature;
+                if (next.type != cell.type) next.type = cell.type;
+                if (next.state != cell.state) next.state = cell.state;
+            }
             stepSlots[snapshot.index({x, y})] = {cell.temperature, 0.0f, detail::traitsOf(cell), false, false};
         }
     }

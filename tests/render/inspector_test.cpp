@@ -125,5 +125,53 @@ TEST(Inspector, DrawsAtItsCornerOverTheGridOnlyAndFollowsTheFontFile) {
     EXPECT_EQ(err.text(), "");
 }
 
+// The readout's pixels, drawn over black.
+sf::Image readoutPicture(const World& world) {
+    sf::RenderTexture target;
+    EXPECT_TRUE(sfc::createRenderTexture(target, 650, 550));
+    target.clear(sf::Color::Black);
+    world.drawInspector(target, 100, 100);
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
+bool samePicture(const sf::Image& a, const sf::Image& b) {
+    for (unsigned x = 550; x < 650; ++x) {
+        for (unsigned y = 490; y < 550; ++y) {
+            if (sfc::getPixel(a, x, y) != sfc::getPixel(b, x, y)) return false;
+        }
+    }
+    return true;
+}
+
+void writeFile(const fs::path& path, const fs::path& from) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+}
+
+TEST(Inspector, UsesAReplacedFontFileFromTheNextFrame) {
+    TESSOLIN_NEED_DISPLAY();
+    const fs::path second = TESSOLIN_TEST_SECOND_FONT;
+    if (second.empty()) GTEST_SKIP() << "no second font on this machine";
+    TempDir dir;
+    ScopedWorkingDirectory cwd(dir.path());
+    const World world;
+    const fs::path first = testing::runDirectory() / "ARIAL.TTF";
+    const fs::path font = dir.path() / "ARIAL.TTF";
+
+    fs::copy_file(first, font);
+    const sf::Image original = readoutPicture(world);
+    EXPECT_TRUE(samePicture(readoutPicture(world), original)) << "an unchanged file draws the same";
+
+    writeFile(font, second);  // rewritten in place: same file, new bytes
+    const sf::Image rewritten = readoutPicture(world);
+    EXPECT_FALSE(samePicture(rewritten, original));
+
+    writeFile(dir.path() / "next.ttf", first);  // renamed over the old file
+    fs::rename(dir.path() / "next.ttf", font);
+    EXPECT_TRUE(samePicture(readoutPicture(world), original));
+}
+
 }  // namespace
 }  // namespace tessolin

@@ -307,6 +307,24 @@ TEST(StepInvariants, HoldOverSeededRandomWorlds) {
     }
 }
 
+TEST(StepInvariants, WhatNextCellsHeldBeforeTheStepDoesNotMatter) {
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        World clean = randomWorld(seed);
+        World scribbled = clean;
+        std::mt19937 noise(seed);
+        for (auto& column : scribbled.nextCells) {
+            for (Cell& cell : column) {
+                if (noise() % 3 == 0) cell = Cell{static_cast<float>(noise() % 900), "lava", "liquid"};
+                if (noise() % 5 == 0) cell.state = "gas";
+            }
+        }
+        clean.update();
+        scribbled.update();
+        ASSERT_EQ(gridDifference(clean.cells, scribbled.cells), "") << "seed " << seed;
+        ASSERT_EQ(gridDifference(scribbled.nextCells, scribbled.cells), "") << "seed " << seed;
+    }
+}
+
 TEST(StepInvariants, SameSeedAndGridGiveTheSameSteps) {
     for (std::uint32_t seed = 1; seed <= 10; ++seed) {
         World first = randomWorld(seed);
