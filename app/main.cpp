@@ -22,7 +22,7 @@
 #include "app/sfml_host.hpp"
 #include "app/status_overlay.hpp"
 #include "render/colours.hpp"
-#include "render/inspector.hpp"
+#include "render/cell_readout.hpp"
 #include "render/palette.hpp"
 #include "world/world.hpp"
 

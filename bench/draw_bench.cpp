@@ -15,7 +15,7 @@
 #include "app/status_overlay.hpp"
 #include "bench/scenes.hpp"
 #include "render/colours.hpp"
-#include "render/inspector.hpp"
+#include "render/cell_readout.hpp"
 #include "render/palette.hpp"
 #include "render/sfml_compat.hpp"
 

@@ -1,4 +1,4 @@
-#include "render/inspector.hpp"
+#include "render/cell_readout.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
 #include "world/world.hpp"
