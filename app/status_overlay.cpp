@@ -2,7 +2,6 @@
 
 #include "render/sfml_compat.hpp"
 
-#include <algorithm>
 
 namespace tessolin {
 
@@ -32,19 +31,13 @@ std::string statusString(const std::string& pauseMessage, const std::string& sel
 
 std::optional<OutlineRect> brushOutline(const World& world, std::int32_t brushSize,
                                         std::int32_t x, std::int32_t y) {
+    // The same square that the brush paints.
+    const auto square = world.brushSquare(brushSize, x, y);
+    if (!square) return std::nullopt;
     const std::int32_t p = world.pitch();
-    // The same accepted range as the brush: the far edges at 550 count.
-    if (x < 0 || y < 0 || x > p * world.width || y > p * world.height) return std::nullopt;
-    const std::int32_t cx = x / p;
-    const std::int32_t cy = y / p;
-    const std::int32_t half = brushSize / 2;
-    const std::int32_t left = std::max(cx - half, 0);
-    const std::int32_t top = std::max(cy - half, 0);
-    const std::int32_t right = std::min(cx + half, world.width - 1);
-    const std::int32_t bottom = std::min(cy + half, world.height - 1);
-    if (right < left || bottom < top) return std::nullopt;  // the square misses the grid
-    return OutlineRect{left * p, top * p, (right - left + 1) * p - world.cellGap,
-                       (bottom - top + 1) * p - world.cellGap};
+    return OutlineRect{square->left * p, square->top * p,
+                       (square->right - square->left + 1) * p - world.cellGap,
+                       (square->bottom - square->top + 1) * p - world.cellGap};
 }
 
 StatusOverlay::StatusOverlay(const std::string& fontPath)

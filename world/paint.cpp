@@ -29,11 +29,25 @@ constexpr float paintedTemperature = 20.0f;
 
 }  // namespace
 
-void World::paint(std::int32_t brushSize, std::int32_t mouseX, std::int32_t mouseY,
-                  std::string element, float strength) {
+std::optional<CellSquare> World::brushSquare(std::int32_t brushSize, std::int32_t x,
+                                             std::int32_t y) const {
     const std::int32_t p = pitch();
     // The far edges count: a press at x = 550 still reaches the last column.
-    if (mouseX < 0 || mouseY < 0 || mouseX > p * width || mouseY > p * height) return;
+    if (x < 0 || y < 0 || x > p * width || y > p * height) return std::nullopt;
+    const std::int32_t cx = x / p;
+    const std::int32_t cy = y / p;
+    const std::int32_t half = brushSize / 2;
+    // Positions off the grid are left out, not folded back in.
+    const CellSquare square{std::max(cx - half, 0), std::max(cy - half, 0),
+                            std::min(cx + half, width - 1), std::min(cy + half, height - 1)};
+    if (square.right < square.left || square.bottom < square.top) return std::nullopt;
+    return square;
+}
+
+void World::paint(std::int32_t brushSize, std::int32_t mouseX, std::int32_t mouseY,
+                  std::string element, float strength) {
+    const auto square = brushSquare(brushSize, mouseX, mouseY);
+    if (!square) return;
 
     // Unknown names paint themselves with an empty state.
     std::string newType = element;
@@ -49,17 +63,10 @@ void World::paint(std::int32_t brushSize, std::int32_t mouseX, std::int32_t mous
     const bool heat = element == "heat";
     const bool cool = element == "cool";
     const bool erase = element == "none";
-    const std::int32_t cx = mouseX / p;
-    const std::int32_t cy = mouseY / p;
-    const std::int32_t half = brushSize / 2;
-    // Footprint positions off the grid are left out, so the loops run over
-    // the footprint clipped to the grid (which also keeps a huge brush cheap).
-    const std::int32_t left = std::max(cx - half, 0);
-    const std::int32_t right = std::min(cx + half, width - 1);
-    const std::int32_t top = std::max(cy - half, 0);
-    const std::int32_t bottom = std::min(cy + half, height - 1);
-    for (std::int32_t x = left; x <= right; ++x) {
-        for (std::int32_t y = top; y <= bottom; ++y) {
+    // The loops run over the square already clipped to the grid, which also
+    // keeps a huge brush cheap.
+    for (std::int32_t x = square->left; x <= square->right; ++x) {
+        for (std::int32_t y = square->top; y <= square->bottom; ++y) {
             Cell& cell = cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             float t = cell.temperature;
             if (heat) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,16 @@ struct Position {
 };
 
 using Grid = std::vector<std::vector<Cell>>;  // indexed [column][row]
+
+// A square of cells, bounds included.
+struct CellSquare {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+
+    bool operator==(const CellSquare&) const = default;
+};
 
 namespace detail {
 
@@ -60,6 +71,14 @@ struct World {
     // Moves the content of nextCells[x][y] to nextCells[tx][ty]; (x, y)
     // receives the target's content from cells, the start-of-step snapshot.
     void moveCell(std::int32_t x, std::int32_t y, std::int32_t tx, std::int32_t ty);
+
+    // The brush's square of cells around the window pixel (x, y), clipped to
+    // the grid: 2 * (brushSize / 2) + 1 cells on a side around the cell under
+    // the pixel. Nothing when the pixel lies outside 0..550 on either axis
+    // (the far edges count) or the clipped square holds no cell. Painting and
+    // the brush outline both use it.
+    std::optional<CellSquare> brushSquare(std::int32_t brushSize, std::int32_t x,
+                                          std::int32_t y) const;
 
     // Applies the brush around the window pixel (mouseX, mouseY) to cells.
     void paint(std::int32_t brushSize, std::int32_t mouseX, std::int32_t mouseY,
