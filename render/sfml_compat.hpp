@@ -6,6 +6,7 @@
 #include <SFML/Config.hpp>
 #include <SFML/Graphics.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,15 @@ inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned heig
                          const std::string& title) {
     window.create(sf::VideoMode({width, height}, 32), title, sf::Style::Default,
                   sf::State::Windowed, sf::ContextSettings{});
+    if (!window.isOpen()) return;
+    // SFML 3.0 asks X11 for a new window at (screen - size / 2), which puts
+    // three quarters of it off the screen wherever the request is honoured
+    // (no window manager, or one that keeps requested positions). Centre it
+    // on the primary screen instead; a screen smaller than the window keeps
+    // the top-left corner, with the title bar, on screen.
+    const sf::Vector2i screen(sf::VideoMode::getDesktopMode().size);
+    const sf::Vector2i size(window.getSize());
+    window.setPosition({std::max((screen.x - size.x) / 2, 0), std::max((screen.y - size.y) / 2, 0)});
 }
 
 inline std::optional<Event> pollEvent(sf::Window& window) {

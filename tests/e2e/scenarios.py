@@ -244,6 +244,13 @@ def first_frame_and_views(args):
     with session_for(args, "first_frame_and_views") as s:
         s.start()
         image = s.shot("first-frame")
+        check((image.width, image.height) == (650, 550),
+              "first frame: the window is %dx%d, not 650x550" % (image.width, image.height))
+        screen_width, screen_height = (int(v) for v in h.SCREEN.split("x")[:2])
+        left, top = s.origin()
+        check(0 <= left <= screen_width - 650 and 0 <= top <= screen_height - 550,
+              "first frame: the window at (%d, %d) is not wholly on the %dx%d screen"
+              % (left, top, screen_width, screen_height))
         expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                          "first frame: air in every cell, black gaps")
         expect_no_faults(palette_faults(image, standard_pictures(s)),
