@@ -48,7 +48,9 @@ endif()
 set(TESSOLIN_ZIP_NAME "Tessolin-${PROJECT_VERSION}-windows-x86_64")
 set(TESSOLIN_ZIP "${CMAKE_BINARY_DIR}/${TESSOLIN_ZIP_NAME}.zip")
 set(package_dir "${CMAKE_BINARY_DIR}/package")
-set(stage "${package_dir}/${TESSOLIN_ZIP_NAME}")
+# The folder that is packed, as a user unpacks it.
+set(TESSOLIN_ZIP_FOLDER "${package_dir}/${TESSOLIN_ZIP_NAME}")
+set(stage "${TESSOLIN_ZIP_FOLDER}")
 set(licences "${stage}/licences")
 
 # Windows' own editors expect CR LF line ends.
