@@ -1,7 +1,8 @@
 // Everything a frame draws, one piece at a time, into a render texture of
 // the window's size, on the scene the frame-cost comparison paints: the grid
-// in both views (also on the mixed scene) beside the per-cell rectangles it
-// replaced, the brush outline, the inspector (with the font cost split
+// in both views (also on the mixed scene), drawn by the texture and by the
+// triangles that stand in without shaders, beside the per-cell rectangles
+// that both must match, the brush outline, the inspector (with the font cost split
 // out), the palette, the status text, and a whole frame short of presenting.
 //
 // Every measured piece clears the texture first and waits for the GL driver
@@ -13,8 +14,10 @@
 // the font and the icons are the ones the program reads.
 
 #include "app/status_overlay.hpp"
+#include "bench/program_palette.hpp"
 #include "bench/scenes.hpp"
 #include "render/colours.hpp"
+#include "render/grid_renderer.hpp"
 #include "render/cell_readout.hpp"
 #include "render/palette.hpp"
 #include "render/sfml_compat.hpp"
@@ -49,7 +52,7 @@ void finish(sf::RenderTexture& target) {
     glFinish();
 }
 
-// The grid as drawn before batching: one rectangle, reused for every cell,
+// The grid as the picture is defined: one rectangle, reused for every cell,
 // one draw call per cell.
 void drawPerCellRectangles(const World& world, sf::RenderTarget& target, bool temperatureView) {
     const auto edge = static_cast<float>(world.cellSize);
@@ -69,26 +72,13 @@ void drawPerCellRectangles(const World& world, sf::RenderTarget& target, bool te
     }
 }
 
-// The program's palette: three swatches and the three tool icons.
-tessolin::ElementPalette programPalette() {
-    using tessolin::materialColour;
-    tessolin::ElementPalette palette(
-        {"sand", "rock", "water"},
-        {*materialColour("sand"), *materialColour("rock"), *materialColour("water")}, "right");
-    palette.loadImage("heat", "heat_element.png");
-    palette.loadImage("cool", "cool_element.png");
-    palette.loadImage("none", "none_element.png");
-    palette.selected = 2;  // water, the last material the comparison paints
-    return palette;
-}
-
 // Everything the benchmarks draw with, made once.
 struct Fixture {
     sf::RenderTexture target;
     World mixed = tessolin::bench::mixedScene();
     World painted = tessolin::bench::paintedScene();
     World running = tessolin::bench::paintedScene();  // stepped by the whole-frame benchmark
-    tessolin::ElementPalette palette = programPalette();
+    tessolin::ElementPalette palette = tessolin::bench::programPalette();
     tessolin::StatusOverlay overlay{tessolin::fontFile};
     sf::Font font;  // loaded once, for the cached-font figures
 };
@@ -123,9 +113,17 @@ void registerAll(Fixture& f) {
         const std::string view = temperatureView ? "temperature" : "material";
         for (const World* world : {&f.painted, &f.mixed}) {
             const std::string scene = world == &f.painted ? "painted" : "mixed";
-            addDrawing("grid/batched/" + view + "/" + scene, f, [world, &target, temperatureView] {
-                world->draw(target, temperatureView);
-            });
+            // World::draw both ways: the texture (where shaders work, as
+            // here) and the triangles that stand in without shaders.
+            for (const bool triangles : {false, true}) {
+                addDrawing(std::string("grid/") + (triangles ? "triangles/" : "texture/") + view +
+                               "/" + scene,
+                           f, [world, &target, temperatureView, triangles] {
+                               tessolin::forceGridTriangles(triangles);
+                               world->draw(target, temperatureView);
+                               tessolin::forceGridTriangles(false);
+                           });
+            }
             addDrawing("grid/per_cell_rectangles/" + view + "/" + scene, f,
                        [world, &target, temperatureView] {
                            drawPerCellRectangles(*world, target, temperatureView);

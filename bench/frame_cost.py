@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""What a frame of Tessolin costs next to a bare SFML window.
+"""What a frame of Tessolin costs next to a bare SFML window and the floor.
 
 On one private Xvfb server this starts the release program in a fresh copy of
-its run folder and the bare window (bench/bare_window: clears and presents at
-15 frames per second, nothing else), and prints three ratios, program over
-bare window:
+its run folder, the bare window (bench/bare_window: clears and presents at 15
+frames per second, nothing else) and the floor (bench/frame_floor: the same
+picture drawn the program's way with nothing else to do, a tenth of the grid
+changing every frame), and prints for each of the three, with the program's
+ratios to the bare window and to the floor:
 
 - CPU time (user + system, /proc/PID/stat) over the same sampling period,
   while the program runs its simulation on a grid painted with sand, rock and
@@ -45,6 +47,7 @@ COLOURS = {"sand": (255, 255, 0), "rock": (128, 128, 128), "water": (0, 128, 255
 FRAME_RATE = 15
 PROGRAM_TITLE = "Tessolin"
 BARE_TITLE = "bare window"
+FLOOR_TITLE = "frame floor"
 
 
 class Failure(Exception):
@@ -300,11 +303,22 @@ def ratio(a, b):
     return a / b if b > 0 else float("inf")
 
 
-def report(name, program, bare, unit, goal, digits=1):
-    r = ratio(program, bare)
-    verdict = "met" if r <= goal else "not met"
-    print("%-22s program %10.*f %-4s  bare %10.*f %-4s  ratio %5.2f  (goal <= %.1f: %s)" % (
-        name, digits, program, unit, digits, bare, unit, r, goal, verdict))
+def verdict(value, goal):
+    return "%.2f <= %.2f: %s" % (value, goal, "met" if value <= goal else "not met")
+
+
+def report(name, figures, digits, goals):
+    """One row: the figure of each process, the program's ratios to the bare
+    window and to the floor, and the goals that apply to this row."""
+    program, bare, floor = (figures[k] for k in ("program", "bare", "floor"))
+    to_bare, to_floor = ratio(program, bare), ratio(program, floor)
+    notes = []
+    if "bare" in goals:
+        notes.append("goal /bare " + verdict(to_bare, goals["bare"]))
+    if "floor" in goals:
+        notes.append("goal /floor " + verdict(to_floor, goals["floor"]))
+    print("%-20s %9.*f %9.*f %9.*f %7.2f %7.2f  %s" % (
+        name, digits, program, digits, bare, digits, floor, to_bare, to_floor, "; ".join(notes)))
 
 
 def main():
@@ -319,14 +333,15 @@ def main():
     parser.add_argument("--screenshot", metavar="PNG",
                         help="save the screen as it was sampled (needs ImageMagick's import)")
     parser.add_argument("--cpus", type=int, default=0,
-                        help="run the server and both programs on the first N CPUs only, "
+                        help="run the server and the three programs on the first N CPUs only, "
                              "with as many rasteriser threads (default: all CPUs)")
     args = parser.parse_args()
 
     run_dir = os.path.join(args.build, "run")
     program_path = os.path.join(run_dir, "tessolin")
     bare_path = os.path.join(args.build, "bench", "bare_window")
-    for path in (program_path, bare_path):
+    floor_path = os.path.join(args.build, "bench", "frame_floor")
+    for path in (program_path, bare_path, floor_path):
         if not os.access(path, os.X_OK):
             sys.exit("%s is missing: build with `cmake --preset release && "
                      "cmake --build build/release`" % path)
@@ -349,28 +364,34 @@ def main():
     try:
         server = XServer(preexec)
         folder = fresh_run_folder(run_dir, work)
-        program_argv = [os.path.join(folder, "tessolin")]
+        # The floor reads the program's font and icons, so it runs in the same folder.
+        starts = {
+            "bare": ([bare_path], BARE_TITLE, work),
+            "floor": ([floor_path], FLOOR_TITLE, folder),
+            "program": ([os.path.join(folder, "tessolin")], PROGRAM_TITLE, folder),
+        }
         log = open(os.path.join(work, "output.log"), "w")
         print("display %s, screen %s, %d CPUs%s, rasteriser threads: %s" % (
             server.display, SCREEN, len(os.sched_getaffinity(0)),
             " (limited to %d)" % args.cpus if args.cpus else "",
             os.environ.get("LP_NUM_THREADS", "driver default")), flush=True)
 
-        # Start-up, alternating, so both see the same warm caches.
-        startups = {"program": [], "bare": []}
+        # Start-up, alternating, so that all see the same warm caches.
+        startups = {name: [] for name in starts}
         for _ in range(args.starts):
-            startups["bare"].append(start_up(server, [bare_path], BARE_TITLE, work, log, preexec))
-            startups["program"].append(start_up(server, program_argv, PROGRAM_TITLE, folder, log, preexec))
+            for name, (argv, title, cwd) in starts.items():
+                startups[name].append(start_up(server, argv, title, cwd, log, preexec))
 
-        # The sampled run: both windows side by side on the same server.
-        bare = Window(server, [bare_path], BARE_TITLE, work, log, preexec)
-        windows.append(bare)
-        bare.wait_first_frame()
-        bare.move(0, 0)
-        program = Window(server, program_argv, PROGRAM_TITLE, folder, log, preexec)
-        windows.append(program)
-        program.wait_first_frame()
-        program.move(700, 0)
+        # The sampled run: the three windows side by side on the same server.
+        running = {}
+        for name, place in (("bare", (0, 0)), ("floor", (0, 600)), ("program", (700, 0))):
+            argv, title, cwd = starts[name]
+            window = Window(server, argv, title, cwd, log, preexec)
+            windows.append(window)
+            running[name] = window
+            window.wait_first_frame()
+            window.move(*place)
+        program = running["program"]
         paint(server, program)
         counts = material_counts(server, program)
         print("painted cells on screen: " + ", ".join("%s %d" % kv for kv in counts.items()))
@@ -378,31 +399,35 @@ def main():
             raise Failure("the painting did not take: %s" % counts)
         time.sleep(args.settle)
 
-        cpu_before = (program.cpu_seconds(), bare.cpu_seconds(), cpu_seconds(server.process.pid))
+        def cpu_now():
+            now = {name: w.cpu_seconds() for name, w in running.items()}
+            now["server"] = cpu_seconds(server.process.pid)
+            return now
+
+        cpu_before = cpu_now()
         begin = time.perf_counter()
         time.sleep(args.seconds)
-        cpu_after = (program.cpu_seconds(), bare.cpu_seconds(), cpu_seconds(server.process.pid))
+        cpu_after = cpu_now()
         period = time.perf_counter() - begin
         if args.screenshot:
             server.run_tool("import", "-window", "root", args.screenshot)
         for w in windows:
             w._check_alive()
-        program_cpu = cpu_after[0] - cpu_before[0]
-        bare_cpu = cpu_after[1] - cpu_before[1]
+        cpu = {name: cpu_after[name] - cpu_before[name] for name in cpu_after}
         frames = period * FRAME_RATE
 
         print("sampled %.1f s (about %d frames at %d per second)" % (period, frames, FRAME_RATE))
-        report("CPU per frame", 1000 * program_cpu / frames, 1000 * bare_cpu / frames, "ms", 1.5, 2)
-        print("%-22s program %10.1f %%     bare %10.1f %%     X server %.1f %% for both" % (
-            "CPU share of one core", 100 * program_cpu / period, 100 * bare_cpu / period,
-            100 * (cpu_after[2] - cpu_before[2]) / period))
-        report("start-up (median)", 1000 * statistics.median(startups["program"]),
-               1000 * statistics.median(startups["bare"]), "ms", 1.5)
-        print("%-22s program %s ms; bare %s ms" % (
-            "start-up runs", " ".join("%.0f" % (1000 * s) for s in startups["program"]),
-            " ".join("%.0f" % (1000 * s) for s in startups["bare"])))
-        report("peak RSS (VmHWM)", program.peak_rss_kib() / 1024, bare.peak_rss_kib() / 1024,
-               "MiB", 1.2)
+        print("%-20s %9s %9s %9s %7s %7s" % ("", "program", "bare", "floor", "/bare", "/floor"))
+        report("CPU per frame, ms", {k: 1000 * v / frames for k, v in cpu.items()}, 2,
+               {"floor": 1.15})
+        report("CPU share, %", {k: 100 * v / period for k, v in cpu.items()}, 1, {})
+        report("start-up median, ms",
+               {k: 1000 * statistics.median(v) for k, v in startups.items()}, 1, {"bare": 1.5})
+        report("peak RSS, MiB", {k: w.peak_rss_kib() / 1024 for k, w in running.items()}, 1,
+               {"bare": 1.2})
+        print("X server: %.1f %% of one core, serving all three" % (100 * cpu["server"] / period))
+        for name, runs in startups.items():
+            print("start-up runs, %-7s %s ms" % (name, " ".join("%.0f" % (1000 * s) for s in runs)))
         return 0
     except Failure as failure:
         print("frame_cost: %s" % failure, file=sys.stderr)

@@ -1,4 +1,6 @@
 #include "render/colours.hpp"
+#include "render/grid_renderer.hpp"
+#include "render/grid_texture.hpp"
 #include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -57,25 +59,32 @@ sf::Color temperatureColour(float t) {
     return {255, 255, channel((t - 2000.0f) / 1000.0f * 255.0f), 255};
 }
 
-void World::draw(sf::RenderTarget& target, bool temperatureView) const {
-    // All squares go to the target in one batched draw of triangles.
+namespace {
+
+// What World::draw keeps between frames. Never destroyed: the texture and the
+// shader must not outlive the graphics library's own state at exit.
+struct GridDrawing {
+    GridTexture texture;
+    std::vector<sf::Color> colours;  // this frame's cell colours, row by row
+    bool trianglesForced = false;
+    GridPath lastPath = GridPath::Triangles;
+};
+
+GridDrawing& gridDrawing() {
+    static GridDrawing* const drawing = new GridDrawing;
+    return *drawing;
+}
+
+// Two triangles per cell, all in one draw.
+void drawTriangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
+                   const GridGeometry& geometry) {
     std::vector<sf::Vertex> vertices;
-    vertices.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                     verticesPerCell);
-    const auto edge = static_cast<float>(cellSize);
-    for (std::int32_t x = 0; x < width; ++x) {
-        for (std::int32_t y = 0; y < height; ++y) {
-            const Cell& cell = cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            sf::Color colour;
-            if (temperatureView) {
-                colour = temperatureColour(cell.temperature);
-            } else if (const auto known = materialColour(cell.type)) {
-                colour = *known;
-            } else {
-                std::cout << "Unknown type: " << cell.type << std::endl;
-                colour = unknownColour;
-            }
-            const std::int32_t p = pitch();
+    vertices.reserve(colours.size() * verticesPerCell);
+    const auto edge = static_cast<float>(geometry.cellSize);
+    const std::int32_t p = geometry.pitch();
+    for (std::int32_t y = 0; y < geometry.rows; ++y) {
+        for (std::int32_t x = 0; x < geometry.columns; ++x) {
+            const sf::Color colour = colours[geometry.index(x, y)];
             const auto left = static_cast<float>(x * p);
             const auto top = static_cast<float>(y * p);
             const sf::Vector2f a{left, top};
@@ -93,6 +102,39 @@ void World::draw(sf::RenderTarget& target, bool temperatureView) const {
         target.draw(vertices.data(), vertices.size(), sf::PrimitiveType::Triangles,
                     sf::RenderStates(sf::BlendNone));
     }
+}
+
+}  // namespace
+
+GridPath lastGridPath() { return gridDrawing().lastPath; }
+
+void forceGridTriangles(bool force) { gridDrawing().trianglesForced = force; }
+
+void World::draw(sf::RenderTarget& target, bool temperatureView) const {
+    GridDrawing& drawing = gridDrawing();
+    const GridGeometry geometry{width, height, cellSize, cellGap};
+    drawing.colours.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Column by column, which fixes the order of the messages.
+    for (std::int32_t x = 0; x < width; ++x) {
+        for (std::int32_t y = 0; y < height; ++y) {
+            const Cell& cell = cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            sf::Color& colour = drawing.colours[geometry.index(x, y)];
+            if (temperatureView) {
+                colour = temperatureColour(cell.temperature);
+            } else if (const auto known = materialColour(cell.type)) {
+                colour = *known;
+            } else {
+                std::cout << "Unknown type: " << cell.type << std::endl;
+                colour = unknownColour;
+            }
+        }
+    }
+    if (!drawing.trianglesForced && drawing.texture.draw(target, drawing.colours, geometry)) {
+        drawing.lastPath = GridPath::Texture;
+        return;
+    }
+    drawTriangles(target, drawing.colours, geometry);
+    drawing.lastPath = GridPath::Triangles;
 }
 
 }  // namespace tessolin

@@ -96,6 +96,11 @@ inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsi
     return texture.resize({width, height});
 }
 
+// Gives the texture a new size and undefined contents.
+inline bool createTexture(sf::Texture& texture, unsigned width, unsigned height) {
+    return texture.resize({width, height});
+}
+
 inline sf::FloatRect floatRect(float left, float top, float width, float height) {
     return sf::FloatRect({left, top}, {width, height});
 }
@@ -167,6 +172,11 @@ inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
 }
 
 inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsigned height) {
+    return texture.create(width, height);
+}
+
+// Gives the texture a new size and undefined contents.
+inline bool createTexture(sf::Texture& texture, unsigned width, unsigned height) {
     return texture.create(width, height);
 }
 

@@ -1,4 +1,5 @@
 #include "render/colours.hpp"
+#include "render/grid_renderer.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
 #include "world/world.hpp"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <iterator>
 #include <string>
 
 namespace tessolin {
@@ -66,21 +68,19 @@ TEST(MaterialColours, KnowsExactlyTheNineElements) {
     }
 }
 
-// Draws the world onto black, as a frame does, and reads the pixels back.
-sf::Image render(const World& world, bool temperatureView) {
-    sf::RenderTexture target;
-    EXPECT_TRUE(sfc::createRenderTexture(target, 650, 550));
+// Draws onto black into a target of the given size, as a frame does, and
+// reads the pixels back.
+template <typename Draw>
+sf::Image renderInto(sf::RenderTexture& target, sf::Vector2u size, Draw draw) {
+    EXPECT_TRUE(sfc::createRenderTexture(target, size.x, size.y));
     target.clear(sf::Color::Black);
-    world.draw(target, temperatureView);
+    draw(target);
     target.display();
     return target.getTexture().copyToImage();
 }
 
 // The picture the renderer must match: one rectangle per cell.
-sf::Image renderCellByCell(const World& world, bool temperatureView) {
-    sf::RenderTexture target;
-    EXPECT_TRUE(sfc::createRenderTexture(target, 650, 550));
-    target.clear(sf::Color::Black);
+void drawCellByCell(sf::RenderTarget& target, const World& world, bool temperatureView) {
     sf::RectangleShape square({10.0f, 10.0f});
     for (std::int32_t x = 0; x < world.width; ++x) {
         for (std::int32_t y = 0; y < world.height; ++y) {
@@ -91,34 +91,32 @@ sf::Image renderCellByCell(const World& world, bool temperatureView) {
             target.draw(square);
         }
     }
-    target.display();
-    return target.getTexture().copyToImage();
 }
 
-// Checks every pixel of the grid area: squares of the expected colour at
-// (11x, 11y), black gaps to their right and below.
+// Checks every pixel of the image: squares of the expected colour at
+// (11x, 11y), black gaps to their right and below, black beyond the grid.
 void expectGrid(const sf::Image& image, const World& world, bool temperatureView) {
-    for (unsigned px = 0; px < 550; ++px) {
-        for (unsigned py = 0; py < 550; ++py) {
+    const sf::Vector2u size = image.getSize();
+    for (unsigned px = 0; px < size.x; ++px) {
+        for (unsigned py = 0; py < size.y; ++py) {
+            const bool outside = px >= 550 || py >= 550;
             const bool gap = px % 11 == 10 || py % 11 == 10;
-            const Cell& cell = world.cells[px / 11][py / 11];
-            const sf::Color expected =
-                gap ? sf::Color::Black
-                    : (temperatureView ? temperatureColour(cell.temperature)
-                                       : materialColour(cell.type).value_or(unknownColour));
+            sf::Color expected = sf::Color::Black;
+            if (!outside && !gap) {
+                const Cell& cell = world.cells[px / 11][py / 11];
+                expected = temperatureView ? temperatureColour(cell.temperature)
+                                           : materialColour(cell.type).value_or(unknownColour);
+            }
             ASSERT_TRUE(sameColour(sfc::getPixel(image, px, py), expected))
-                << "pixel (" << px << ", " << py << ")";
-        }
-    }
-    // Nothing is drawn right of the grid.
-    for (unsigned px = 550; px < 650; px += 7) {
-        for (unsigned py = 0; py < 550; py += 7) {
-            ASSERT_TRUE(sameColour(sfc::getPixel(image, px, py), sf::Color::Black));
+                << "pixel (" << px << ", " << py << ") of " << size.x << " x " << size.y;
         }
     }
 }
 
-World mixedWorld() {
+// Every element, a few unknown names, and temperatures over the whole ramp
+// with its bounds and beyond the stored range, in a pattern that puts
+// different colours side by side.
+World everyColourWorld() {
     World world;
     const char* types[] = {"air", "sand", "rock", "water", "ice", "steam", "lava", "molten glass",
                            "glass"};
@@ -129,15 +127,50 @@ World mixedWorld() {
             cell.temperature = -273.0f + static_cast<float>((x * 50 + y) * 2);
         }
     }
+    world.cells[0][49].type = "";
+    world.cells[17][3].type = "Sand";
+    world.cells[49][0].type = "none";
+    const float bounds[] = {-300.0f, -273.0f, -1.0f, 0.0f,    0.5f,    1000.0f, 1000.5f,
+                            2000.0f, 2500.0f, 3000.0f, 3004.0f, 5000.0f, 6000.0f};
+    for (std::size_t i = 0; i < std::size(bounds); ++i) {
+        world.cells[i * 3][(i * 11) % 50].temperature = bounds[i];
+    }
     return world;
 }
 
-TEST(GridRenderer, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
-    TESSOLIN_NEED_DISPLAY();
+const char* name(GridPath path) { return path == GridPath::Texture ? "Texture" : "Triangles"; }
+
+// Each test runs once for each way of drawing: the texture, and the
+// triangles that stand in where shaders are missing.
+class GridPaths : public ::testing::TestWithParam<GridPath> {
+protected:
+    void SetUp() override {
+        TESSOLIN_NEED_DISPLAY();
+        if (GetParam() == GridPath::Texture && !sf::Shader::isAvailable()) {
+            GTEST_SKIP() << "no shaders here: the grid is drawn with the triangles";
+        }
+        forceGridTriangles(GetParam() == GridPath::Triangles);
+    }
+    void TearDown() override { forceGridTriangles(false); }
+
+    // World::draw into a target of the given size; checks it took this
+    // test's way.
+    sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550}) {
+        const sf::Image image = renderInto(target, size, [&](sf::RenderTarget& t) {
+            world.draw(t, temperatureView);
+        });
+        EXPECT_EQ(lastGridPath(), GetParam()) << "World::draw took the other way";
+        return image;
+    }
+
+    sf::RenderTexture target;
+};
+
+TEST_P(GridPaths, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
     const World world;
     CaptureStream out(std::cout);
-    const sf::Image material = render(world, false);
-    const sf::Image temperature = render(world, true);
+    const sf::Image material = draw(world, false);
+    const sf::Image temperature = draw(world, true);
     EXPECT_EQ(out.text(), "");
     EXPECT_TRUE(sameColour(sfc::getPixel(material, 0, 0), {25, 25, 25, 255}));
     EXPECT_TRUE(sameColour(sfc::getPixel(temperature, 539, 539), {5, 0, 255, 255}));
@@ -145,47 +178,77 @@ TEST(GridRenderer, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
     expectGrid(temperature, world, true);
 }
 
-TEST(GridRenderer, BatchedPictureEqualsCellByCellRectangles) {
-    TESSOLIN_NEED_DISPLAY();
-    const World world = mixedWorld();
-    for (const bool temperatureView : {false, true}) {
-        const sf::Image batched = render(world, temperatureView);
-        const sf::Image reference = renderCellByCell(world, temperatureView);
-        expectGrid(batched, world, temperatureView);
-        for (unsigned px = 0; px < 650; ++px) {
-            for (unsigned py = 0; py < 550; ++py) {
-                ASSERT_TRUE(sameColour(sfc::getPixel(batched, px, py),
+// The same target drawn again and again, resized between frames as a window
+// is (one unit per pixel), smaller and larger than the grid, the views
+// alternating; each frame is drawn right after the reference, in another
+// target, so the texture is brought up to date while the other target's
+// context is the current one.
+TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
+    const World world = everyColourWorld();
+    struct Frame {
+        sf::Vector2u size;
+        bool temperatureView;
+    };
+    const Frame frames[] = {
+        {{650, 550}, false}, {{650, 550}, true},  {{800, 600}, true},
+        {{800, 600}, false}, {{400, 300}, false}, {{400, 300}, true},
+        {{1, 1}, false},     {{650, 550}, true},  {{650, 550}, false},
+    };
+    sf::RenderTexture referenceTarget;
+    CaptureStream out(std::cout);  // the unknown names' messages
+    for (const Frame& frame : frames) {
+        const sf::Image reference = renderInto(referenceTarget, frame.size, [&](sf::RenderTarget& t) {
+            drawCellByCell(t, world, frame.temperatureView);
+        });
+        const sf::Image drawn = draw(world, frame.temperatureView, frame.size);
+        SCOPED_TRACE(::testing::Message() << frame.size.x << " x " << frame.size.y << ", "
+                                          << (frame.temperatureView ? "temperature" : "material")
+                                          << " view");
+        expectGrid(drawn, world, frame.temperatureView);
+        ASSERT_EQ(drawn.getSize(), reference.getSize());
+        for (unsigned px = 0; px < frame.size.x; ++px) {
+            for (unsigned py = 0; py < frame.size.y; ++py) {
+                ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
                                        sfc::getPixel(reference, px, py)))
-                    << "pixel (" << px << ", " << py << ") in view " << temperatureView;
+                    << "pixel (" << px << ", " << py << ")";
             }
         }
     }
 }
 
-TEST(GridRenderer, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
-    TESSOLIN_NEED_DISPLAY();
+TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
     World world;
     world.cells[3][7].type = "Sand";
     world.cells[3][2].type = "";
     world.cells[1][40].type = "none";
     {
         CaptureStream out(std::cout);
-        const sf::Image image = render(world, false);
+        const sf::Image image = draw(world, false);
         EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n");
         EXPECT_TRUE(sameColour(sfc::getPixel(image, 3 * 11 + 5, 7 * 11 + 5), unknownColour));
         expectGrid(image, world, false);
     }
     {
         CaptureStream out(std::cout);
-        render(world, false);
+        draw(world, false);
         EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n")
             << "reported again in every frame";
     }
     CaptureStream out(std::cout);
-    const sf::Image image = render(world, true);
+    const sf::Image image = draw(world, true);
     EXPECT_EQ(out.text(), "") << "the temperature view does not look at element names";
     expectGrid(image, world, true);
 }
 
+INSTANTIATE_TEST_SUITE_P(Ways, GridPaths,
+                         ::testing::Values(GridPath::Texture, GridPath::Triangles),
+                         [](const ::testing::TestParamInfo<GridPath>& way) {
+                             return std::string(name(way.param));
+                         });
+
 }  // namespace
+
+// Names the way in test output instead of its bytes.
+void PrintTo(GridPath path, std::ostream* out) { *out << name(path); }
+
 }  // namespace tessolin

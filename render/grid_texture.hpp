@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SFML/Graphics.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace tessolin {
+
+// Where the cells of a grid are drawn: cell (x, y) is the square of
+// `cellSize` pixels at (x * pitch, y * pitch), pitch = cellSize + cellGap,
+// with black gaps right of and below it.
+struct GridGeometry {
+    std::int32_t columns;
+    std::int32_t rows;
+    std::int32_t cellSize;
+    std::int32_t cellGap;
+
+    std::int32_t pitch() const { return cellSize + cellGap; }
+
+    // Where the colour of cell (x, y) goes in GridTexture::draw's colours.
+    std::size_t index(std::int32_t x, std::int32_t y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+               static_cast<std::size_t>(x);
+    }
+};
+
+// Draws a grid of cell colours as one texture of one texel per cell, which a
+// shader scales up to the cells' squares with black gaps between them: one
+// small upload and one quad a frame instead of two triangles per cell, which
+// measures cheaper under a software rasteriser (bench/README.md). Needs
+// shaders.
+//
+// The texture and the shader belong to the share group of all SFML
+// contexts, so one GridTexture serves every target, a window and render
+// textures alike, resized or not, and keeps that share group alive while it
+// lives.
+class GridTexture {
+public:
+    // Draws the grid at the target's origin in its current view, the gaps
+    // painted black. `colours` holds the cell colours row by row: cell
+    // (x, y) at y * columns + x. Returns false, drawing nothing, when there
+    // are no shaders, the driver rejects this one, the texture cannot be made,
+    // or `colours` does not fit the geometry.
+    bool draw(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
+              const GridGeometry& geometry);
+
+private:
+    // Builds the shader on the first call; a failure is remembered.
+    bool shaderReady();
+
+    enum class ShaderState { Untried, Ready, Failed };
+
+    ShaderState shaderState_ = ShaderState::Untried;
+    sf::Shader shader_;
+    sf::Texture texture_;  // one texel per cell
+};
+
+}  // namespace tessolin
