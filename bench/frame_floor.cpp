@@ -1,10 +1,10 @@
-// The cheapest frame the frame-cost comparison knows of, drawn the way the
-// program draws it but with nothing else to do: the 50 x 50 grid as one
-// texture drawn by GridTexture, with about a tenth of its cells changing in
-// every frame, the palette column, one line of text and the brush outline,
-// in a 650 x 550 window at 15 frames per second. There is no simulation, no
-// inspector and no per-cell lookup of names. It ends when the window is
-// closed.
+// The cheapest frame the frame-cost comparison knows of: the program's
+// picture drawn the way the program draws it, with nothing else to do. The
+// 50 x 50 grid is one texture drawn by GridTexture, with about a tenth of its
+// cells changing in every frame; then the brush outline, the readout's three
+// lines, the palette column and the status text's three lines, in a 650 x 550
+// window at 15 frames per second. There is no simulation, no input polling
+// and no per-cell lookup of names. It ends when the window is closed.
 //
 // It reads the font and the icons from its working directory, the program's
 // run folder. Its first frame shows air in every cell, the colour an outside
@@ -51,10 +51,14 @@ int main() {
 
     const tessolin::ElementPalette palette = tessolin::bench::programPalette();
 
+    // The program's two texts, at its places and size, rebuilt every frame
+    // as it rebuilds them.
     sf::Font font;
     const bool haveFont = tessolin::sfc::openFont(font, tessolin::fontFile);
-    sf::Text text = tessolin::sfc::makeText(font, "", 15);
-    text.setPosition({470.0f, 5.0f});
+    sf::Text status = tessolin::sfc::makeText(font, "", 15);
+    status.setPosition({470.0f, 5.0f});
+    sf::Text readout = tessolin::sfc::makeText(font, "", 15);
+    readout.setPosition({550.0f, 490.0f});
 
     sf::RectangleShape outline({54.0f, 54.0f});
     outline.setPosition({220.0f, 220.0f});
@@ -77,10 +81,15 @@ int main() {
             return 1;
         }
         window.draw(outline);
+        if (haveFont) {
+            readout.setString("sand\nTemp: " + std::to_string(frame % 1000) + ".00\nState: powder");
+            window.draw(readout);
+        }
         palette.draw(window);
         if (haveFont) {
-            text.setString("frame " + std::to_string(frame++));
-            window.draw(text);
+            status.setString("selected element: sand\ndisplay mode: standard\nFPS: " +
+                             std::to_string(frame++ % 16));
+            window.draw(status);
         }
         window.display();
         for (std::size_t i = 0; i < changedPerFrame; ++i) {
