@@ -6,12 +6,13 @@
 namespace tessolin {
 
 // Why no window can be opened, when that is known before trying: on X11, no
-// display that can be opened. SFML aborts the process in that case, so the
-// program asks first.
+// display that can be opened; on Windows, a session whose desktop cannot be
+// seen or that refuses a window. SFML aborts or crashes in those cases, so
+// the program asks first.
 std::optional<std::string> displayProblem();
 
-// Clears the console once per frame when standard output is a terminal;
-// does nothing when it is a file or a pipe.
+// Clears the console once per frame when standard output is a terminal (on
+// Windows, a console); does nothing when it is a file or a pipe.
 class ConsoleClearer {
 public:
     ConsoleClearer();

@@ -11,32 +11,63 @@ BENCH_PACKAGES=(libbenchmark-dev)
 SFML3_BUILD_PACKAGES=(libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libgl-dev
   libfreetype-dev)
 
-# The SFML 3 source archive that the sfml3 preset builds from, with its
-# SHA-256: TESSOLIN_SFML_ARCHIVE (a path or a URL) and
-# TESSOLIN_SFML_ARCHIVE_SHA256 when set; otherwise the pinned copy of SFML
-# 3.0.2 that our build machines keep beside the repository, in
-# ../shared/deps. Exports both and succeeds when there is one; otherwise
-# fails with the reason in SFML3_ARCHIVE_MISSING.
+# What the Windows build (cross-built with MinGW-w64) needs, and what its
+# tests need to run it under Wine. The icon generator is built for this
+# machine, on the installed SFML.
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest python3 fonts-liberation2
+  g++ pkg-config libsfml-dev libx11-dev)
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool imagemagick x11-utils)
+
+# Source archives of the libraries that are built from source, each with its
+# SHA-256, as TESSOLIN_<NAME>_ARCHIVE (a path or a URL) and
+# TESSOLIN_<NAME>_ARCHIVE_SHA256: the sfml3 and windows presets build SFML 3
+# from its archive, and the Windows build of SFML compiles in FreeType from
+# its archive. Without those variables the pinned copies are used that our
+# build machines keep beside the repository, in ../shared/deps.
 PINNED_SFML_ARCHIVE=SFML-3.0.2.tar.gz
 PINNED_SFML_SHA256=f73493697d5b719d2ac1e30eedbbe0b86fa2816e86f0c22043cd41d5fd10ec5f
-find_sfml3_archive() {
-  if [ -n "${TESSOLIN_SFML_ARCHIVE:-}" ]; then
-    if [ -z "${TESSOLIN_SFML_ARCHIVE_SHA256:-}" ]; then
-      SFML3_ARCHIVE_MISSING="TESSOLIN_SFML_ARCHIVE is set but TESSOLIN_SFML_ARCHIVE_SHA256 is not"
+PINNED_FREETYPE_ARCHIVE=freetype-2.13.2.tar.gz
+PINNED_FREETYPE_SHA256=751ae640a150a28bb0ddc5296e19bb64f54b6d60020c6de02109a1c3d813050d
+
+# find_archive NAME PINNED SHA256 WHAT: exports TESSOLIN_<NAME>_ARCHIVE and
+# its _SHA256, as set or as the pinned copy, and succeeds when there is one;
+# otherwise fails with the reason in ARCHIVE_MISSING.
+find_archive() {
+  local archive_variable="TESSOLIN_$1_ARCHIVE" pinned_name=$2 pinned_sha256=$3 what=$4
+  local hash_variable="${archive_variable}_SHA256"
+  if [ -n "${!archive_variable:-}" ]; then
+    if [ -z "${!hash_variable:-}" ]; then
+      ARCHIVE_MISSING="$archive_variable is set but $hash_variable is not"
       return 1
     fi
-    export TESSOLIN_SFML_ARCHIVE TESSOLIN_SFML_ARCHIVE_SHA256
+    export "$archive_variable" "$hash_variable"
     return 0
   fi
   local pinned
-  pinned="$(repo_root)/../shared/deps/$PINNED_SFML_ARCHIVE"
+  pinned="$(repo_root)/../shared/deps/$pinned_name"
   if [ -f "$pinned" ]; then
-    export TESSOLIN_SFML_ARCHIVE
-    TESSOLIN_SFML_ARCHIVE=$(cd "$(dirname "$pinned")" && pwd)/$PINNED_SFML_ARCHIVE
-    export TESSOLIN_SFML_ARCHIVE_SHA256=$PINNED_SFML_SHA256
+    export "$archive_variable=$(cd "$(dirname "$pinned")" && pwd)/$pinned_name"
+    export "$hash_variable=$pinned_sha256"
     return 0
   fi
-  SFML3_ARCHIVE_MISSING="no SFML 3 source archive: set TESSOLIN_SFML_ARCHIVE to one (a path or URL) and TESSOLIN_SFML_ARCHIVE_SHA256 to its SHA-256"
+  ARCHIVE_MISSING="no $what: set $archive_variable to one (a path or URL) and $hash_variable to its SHA-256"
+  return 1
+}
+
+# The SFML 3 archive; the reason of a failure is in SFML3_ARCHIVE_MISSING.
+find_sfml3_archive() {
+  find_archive SFML "$PINNED_SFML_ARCHIVE" "$PINNED_SFML_SHA256" "SFML 3 source archive" ||
+    { SFML3_ARCHIVE_MISSING=$ARCHIVE_MISSING; return 1; }
+}
+
+# Both archives of the Windows build; the reason of a failure is in
+# WINDOWS_ARCHIVE_MISSING.
+find_windows_archives() {
+  if find_sfml3_archive &&
+     find_archive FREETYPE "$PINNED_FREETYPE_ARCHIVE" "$PINNED_FREETYPE_SHA256" "FreeType source archive"; then
+    return 0
+  fi
+  WINDOWS_ARCHIVE_MISSING=$ARCHIVE_MISSING
   return 1
 }
 

@@ -1,7 +1,8 @@
 """Drives the real Tessolin program for the end-to-end tests: a private Xvfb
 server, a fresh run folder, the program with its output captured, real input
 through XTEST (xdotool), screenshots through ImageMagick's import, and the
-window manager's close request sent with Xlib.
+window manager's close request sent with Xlib. The Windows build's program
+runs under Wine, each scenario in a Wine session of its own (Wine).
 
 Every wait is bounded; everything started here is stopped at the end, and a
 child that outlives us is killed by the kernel (parent-death signal).
@@ -158,6 +159,54 @@ def send_close_request(display_name, window):
         x11.XCloseDisplay(display)
 
 
+# --- Wine, for the Windows build ---------------------------------------------------
+
+class Wine:
+    """Runs tessolin.exe under Wine through scripts/wine-run, in a Wine session
+    of the scenario's own: a session stays bound to the X display that its
+    first program used, and every scenario has its own X server.
+
+    Wine draws the window's frame itself (no window manager manages it), so
+    the X window named "Tessolin" is the frame, and the client area, which
+    the program draws and in which its mouse positions count, is the frame's
+    child window.
+    """
+
+    def __init__(self, run_script, wine_dir, name):
+        self.run_script = os.path.abspath(run_script)
+        self.template = os.path.abspath(os.path.join(wine_dir, "template"))
+        self.folder = os.path.abspath(os.path.join(wine_dir, "e2e", name.replace("/", "_")))
+
+    def command(self, program):
+        return [self.run_script, "--from", self.template, self.folder, program]
+
+    def stop(self):
+        subprocess.run([self.run_script, "--stop", self.folder], stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    @staticmethod
+    def windows_path(path):
+        """The name that a program under Wine sees for a Unix path (drive Z: is /)."""
+        return "Z:" + path.replace("/", "\\")
+
+
+def window_tree(server, window):
+    """(absolute x, absolute y, width, height) of a window and the ids of its
+    children, from xwininfo."""
+    out = server.run("xwininfo", "-stats", "-children", "-id", window).decode()
+    fields = {}
+    children = []
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        if key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            fields[key] = int(value)
+        elif line.startswith("     0x"):
+            children.append(int(line.split()[0], 16))
+    return ((fields["Absolute upper-left X"], fields["Absolute upper-left Y"], fields["Width"],
+             fields["Height"]), children)
+
+
 # --- one scenario's session ----------------------------------------------------
 
 class Session:
@@ -169,9 +218,11 @@ class Session:
     """
 
     def __init__(self, name, program, source_dir, artifacts, need_display=True,
-                 screen=SCREEN, env=None, keep=False):
+                 screen=SCREEN, env=None, keep=False, wine=None):
         self.name = name
         self.program = program
+        self.wine = wine
+        self.program_name = "tessolin.exe" if wine else "tessolin"
         self.source_dir = source_dir
         self.artifacts = artifacts
         self.need_display = need_display
@@ -180,7 +231,8 @@ class Session:
         self.keep = keep
         self.server = None
         self.process = None
-        self.window = None
+        self.window = None  # the window that the program draws in
+        self.frame = None  # the top-level window: the same, or Wine's frame around it
         self.shots = 0
         self.runs = 0
         self.run_dir = None
@@ -204,6 +256,8 @@ class Session:
             if kind is not None and self.last_image is not None:
                 self._save(self.last_image, "at-failure")
         finally:
+            if self.wine:
+                self.wine.stop()
             if self.server:
                 self.server.stop()
             shutil.rmtree(self.run_dir, ignore_errors=True)
@@ -222,7 +276,7 @@ class Session:
                 shutil.rmtree(path)
             else:
                 os.remove(path)
-        shutil.copy2(self.program, os.path.join(self.run_dir, "tessolin"))
+        shutil.copy2(self.program, os.path.join(self.run_dir, self.program_name))
         for name in RUN_FILES:
             shutil.copy2(os.path.join(self.source_dir, name), os.path.join(self.run_dir, name))
 
@@ -250,11 +304,14 @@ class Session:
             self.server.run("xdotool", "mousemove", str(pointer[0]), str(pointer[1]))
         self.stdout_path = os.path.join(self.artifacts, "run%d-stdout.txt" % self.runs)
         self.stderr_path = os.path.join(self.artifacts, "run%d-stderr.txt" % self.runs)
+        command = [os.path.join(self.run_dir, self.program_name)]
+        if self.wine:
+            command = self.wine.command(command[0])
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen(
-                [os.path.join(self.run_dir, "tessolin")], cwd=self.run_dir, env=run_env,
+                command, cwd=self.run_dir, env=run_env,
                 stdin=subprocess.DEVNULL, stdout=out, stderr=err, preexec_fn=_die_with_parent)
-        self.window = None
+        self.window = self.frame = None
         if wait_window:
             self.window = self.find_window()
             self.wait_shot(lambda img: img.px(5, 5) in (im.MATERIALS["air"], im.TEMPERATURE_20),
@@ -268,7 +325,14 @@ class Session:
                                   check_rc=False)
             ids = out.split()
             return int(ids[0]) if ids else None
-        return wait_until(search, timeout, "the Tessolin window")
+        self.frame = wait_until(search, timeout, "the Tessolin window")
+        if not self.wine:
+            return self.frame
+
+        def client():
+            _, children = window_tree(self.server, self.frame)
+            return children[0] if children else None
+        return wait_until(client, timeout, "the client area in Wine's frame")
 
     def expect_running(self):
         rc = self.process.poll()
@@ -282,13 +346,17 @@ class Session:
         except subprocess.TimeoutExpired:
             raise CheckFailed("the program did not end within %.0f s" % timeout)
 
+    def _output(self, path):
+        with open(path, "rb") as f:
+            text = f.read().decode(errors="replace")
+        # A Windows program ends its lines with CR LF.
+        return text.replace("\r\n", "\n") if self.wine else text
+
     def stdout(self):
-        with open(self.stdout_path, "rb") as f:
-            return f.read().decode(errors="replace")
+        return self._output(self.stdout_path)
 
     def stderr(self):
-        with open(self.stderr_path, "rb") as f:
-            return f.read().decode(errors="replace")
+        return self._output(self.stderr_path)
 
     def expect_clean_exit(self, how, timeout=10.0):
         rc = self.wait_exit(timeout)
@@ -364,13 +432,28 @@ class Session:
                 self.x("keyup", *keys)
 
     def close_button(self):
-        send_close_request(self.server.display, self.window)
+        if not self.wine:
+            send_close_request(self.server.display, self.window)
+            return
+        # A click on the close button that Wine draws at the right end of
+        # the frame's caption: the border is as wide as the client area's
+        # offset in the frame, the caption as high as the rest of it.
+        (frame_x, frame_y, frame_width, _), _ = window_tree(self.server, self.frame)
+        client_x, client_y = self.origin()
+        border = client_x - frame_x
+        caption = client_y - frame_y - border
+        self.x("mousemove", "--window", self.frame, frame_width - border - caption // 2 - 1,
+               border + caption // 2)
+        self.x("click", 1)
 
     def resize(self, width, height):
         self.x("windowsize", self.window, width, height)
 
     def origin(self):
         """The window's top-left corner on the screen."""
+        if self.wine:
+            (x, y, _, _), _ = window_tree(self.server, self.window)
+            return x, y
         out = self.server.run("xdotool", "getwindowgeometry", "--shell", self.window).decode()
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(values["X"]), int(values["Y"])

@@ -7,6 +7,10 @@ it draws.
                  --artifacts build/test/tests/e2e/artifacts NAME
     scenarios.py --list
 
+The Windows build's tessolin.exe runs under Wine with --wine-run (the path
+of scripts/wine-run) and --wine-dir (the build's folder for Wine's files);
+--list then leaves out the scenarios that cannot run under Wine.
+
 Exit status 0 when the scenario passes, 1 when a check fails, 77 when it does
 not apply to this build (the leak check outside a sanitizer build).
 """
@@ -27,6 +31,15 @@ from e2e_harness import check  # noqa: E402
 
 SKIP = 77
 SCENARIOS = {}
+
+# Scenarios that cannot run under Wine, and why.
+WINE_SKIPS = {
+    "resize": "Wine draws the frame of a window that no window manager manages and ignores "
+              "sizes set from outside it (xdotool windowsize); a window that Windows sizes "
+              "never gets smaller than its minimum window size, so the 1 x 1 and 120 x 30 "
+              "windows of the scenario cannot exist",
+    "leak_check": "LeakSanitizer is not available in the MinGW-w64 build",
+}
 
 
 def scenario(name):
@@ -561,8 +574,12 @@ def no_display(args):
     """Without a usable display: status 1, one line naming the cause, no abort."""
     free = next(n for n in range(4200, 4300) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
     with session_for(args, "no_display", need_display=False) as s:
-        for display, cause in ((None, "DISPLAY is not set"), ("", "DISPLAY is not set"),
-                               (":%d" % free, ":%d" % free)):
+        causes = ((None, "DISPLAY is not set"), ("", "DISPLAY is not set"),
+                  (":%d" % free, ":%d" % free))
+        if s.wine:
+            # Under Wine, the program sees only that Windows refuses it a window.
+            causes = [(display, "cannot create a window") for display, _ in causes]
+        for display, cause in causes:
             s.start(env={"DISPLAY": display, "XAUTHORITY": None}, wait_window=False)
             rc = s.wait_exit(15)
             check(rc == 1, "DISPLAY=%r: status %d, not 1 (134 is an abort)" % (display, rc))
@@ -660,6 +677,8 @@ def bad_font(args):
             check(rc == 1, "font %s: status %d, not 1" % (case, rc))
             lines = s.stderr().splitlines()
             folder = os.path.realpath(s.run_dir)
+            if s.wine:
+                folder = h.Wine.windows_path(folder)
             check(len(lines) == 1 and "ARIAL.TTF" in lines[0] and folder in lines[0],
                   "font %s: expected one line naming ARIAL.TTF and %s, got %r"
                   % (case, folder, s.stderr()))
@@ -925,8 +944,9 @@ def scripted_session(s):
 # --- running ----------------------------------------------------------------------
 
 def session_for(args, name, need_display=True, env=None):
+    wine = h.Wine(args.wine_run, args.wine_dir, name) if args.wine_run else None
     return h.Session(name, args.program, args.run_dir, os.path.join(args.artifacts, name),
-                     need_display=need_display, env=env, keep=args.keep)
+                     need_display=need_display, env=env, keep=args.keep, wine=wine)
 
 
 def main():
@@ -945,12 +965,20 @@ def main():
         os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
     parser.add_argument("--timeout", type=float, default=240,
                         help="seconds before the scenario is stopped")
+    parser.add_argument("--wine-run", help="scripts/wine-run, to run a Windows build under Wine")
+    parser.add_argument("--wine-dir", help="the folder for Wine's files (with --wine-run)")
     args = parser.parse_args()
+    if args.wine_run and not args.wine_dir:
+        parser.error("--wine-run needs --wine-dir")
+    skipped = WINE_SKIPS if args.wine_run else {}
     if args.list:
-        print(";".join(SCENARIOS))
+        print(";".join(name for name in SCENARIOS if name not in skipped))
         return 0
     if args.scenario not in SCENARIOS or not args.program or not args.run_dir:
         parser.error("give --program, --run-dir and one of: " + ", ".join(SCENARIOS))
+    if args.scenario in skipped:
+        print("skipped under Wine: " + skipped[args.scenario])
+        return SKIP
 
     def out_of_time(signum, frame):
         raise h.CheckFailed("the scenario ran past %.0f s" % args.timeout)

@@ -1,21 +1,17 @@
 #include "tests/support/display.hpp"
 
-#include <SFML/Window/Context.hpp>
-#include <X11/Xlib.h>
+#include "app/platform.hpp"
 
-#include <optional>
+#include <SFML/Window/Context.hpp>
+
 #include <cstdlib>
+#include <optional>
 
 namespace tessolin::testing {
 
+// The program's own check, so the tests draw wherever the program would.
 bool displayAvailable() {
-    static const bool available = [] {
-        if (std::getenv("DISPLAY") == nullptr) return false;
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr) return false;
-        XCloseDisplay(display);
-        return true;
-    }();
+    static const bool available = !displayProblem().has_value();
     return available;
 }
 

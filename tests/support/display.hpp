@@ -6,8 +6,9 @@
 
 namespace tessolin::testing {
 
-// True when an X display can be opened. Drawing into a render texture needs
-// one, and SFML aborts the process when it cannot open it.
+// True when a display can be used (on X11 one that can be opened, on Windows
+// a desktop that gives windows). Drawing into a render texture needs one, and
+// SFML aborts or crashes the process without it.
 bool displayAvailable();
 
 // For tests that draw: skips them without a display, or fails them when the

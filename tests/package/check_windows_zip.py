@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Checks the Windows zip as a user gets it: one folder with exactly the
+program, its font and icons (the same bytes as the run folder's), the README
+with Windows line ends and the licences of what the program bundles; and a
+program that imports no DLL beyond those that every 64-bit Windows ships.
+
+    check_windows_zip.py --zip build/windows/Tessolin-...zip --run-dir build/windows/run \\
+                         --objdump x86_64-w64-mingw32-objdump
+
+Standard library only; exit status 0 when every check holds.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+RUN_FILES = ["ARIAL.TTF", "heat_element.png", "cool_element.png", "none_element.png"]
+# A word or phrase that each licence's text holds, so an empty or wrong file
+# is caught.
+LICENCES = {
+    "licences/font-Liberation-Sans.txt": "SIL Open Font License",
+    "licences/SFML.md": "Laurent Gomila",
+    "licences/FreeType-FTL.txt": "The FreeType Project LICENSE",
+    "licences/MinGW-w64-runtime.txt": "winpthreads",
+}
+# DLLs in the System32 folder of every 64-bit Windows.
+SYSTEM_DLLS = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll",
+               "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "opengl32.dll",
+               "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll",
+               "ws2_32.dll", "dinput8.dll", "hid.dll"}
+
+
+def imported_dlls(objdump, program):
+    out = subprocess.run([objdump, "-p", program], capture_output=True, text=True, check=True)
+    return [line.split(":", 1)[1].strip() for line in out.stdout.splitlines()
+            if line.strip().startswith("DLL Name:")]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--run-dir", required=True)
+    parser.add_argument("--objdump", required=True)
+    args = parser.parse_args()
+    faults = []
+    top = os.path.basename(args.zip)[:-len(".zip")]
+    with zipfile.ZipFile(args.zip) as archive:
+        files = {name for name in archive.namelist() if not name.endswith("/")}
+        wanted = {top + "/" + name for name in
+                  ["tessolin.exe", "README.txt"] + RUN_FILES + list(LICENCES)}
+        if files != wanted:
+            faults.append("the zip holds %d files; missing %s, extra %s"
+                          % (len(files), sorted(wanted - files), sorted(files - wanted)))
+        for name in RUN_FILES:
+            path = top + "/" + name
+            with open(os.path.join(args.run_dir, name), "rb") as f:
+                if path in files and archive.read(path) != f.read():
+                    faults.append("%s differs from the run folder's" % name)
+        for name, phrase in LICENCES.items():
+            path = top + "/" + name
+            if path in files and phrase not in archive.read(path).decode(errors="replace"):
+                faults.append("%s does not hold %r" % (name, phrase))
+        readme = archive.read(top + "/README.txt").decode() if top + "/README.txt" in files else ""
+        if readme.count("\n") < 10 or readme.count("\r\n") != readme.count("\n"):
+            faults.append("README.txt is short or has lines not ended by CR LF")
+        if "@" in readme:
+            faults.append("README.txt has an unfilled placeholder")
+        if top + "/tessolin.exe" in files:
+            with tempfile.TemporaryDirectory() as folder:
+                program = archive.extract(top + "/tessolin.exe", folder)
+                dlls = imported_dlls(args.objdump, program)
+            foreign = [dll for dll in dlls if dll.lower() not in SYSTEM_DLLS]
+            if not dlls or foreign:
+                faults.append("tessolin.exe imports %s; not shipped with Windows: %s"
+                              % (dlls, foreign))
+            else:
+                print("tessolin.exe imports only %s" % ", ".join(dlls))
+    for fault in faults:
+        print("FAILED: " + fault, file=sys.stderr)
+    if not faults:
+        print("%s: %d files, as a Windows user should get them" % (os.path.basename(args.zip),
+                                                                 len(files)))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
