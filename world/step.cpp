@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 
 namespace tessolin {
 
@@ -14,87 +13,36 @@ constexpr float solidCoefficient = 0.1f;            // every element but air
 constexpr float airCoefficient = 0.025f;            // an air cell, until its first air neighbour
 constexpr float airNeighbourCoefficient = 0.0125f;  // from the first air neighbour on
 
-
-// Heat conduction of `Lanes` positions side by side, lane l at slot first + l,
-// whose k-th neighbour (in neighbour order, k < count) sits at slot
-// neighbourSlot(l, k). Each lane runs the arithmetic of one position exactly:
-// the difference, the product, the running sum in neighbour order, then
-// T + sum, all in single precision, clamped at the end. Running lanes side by
-// side only lets the processor overlap their chains of additions.
-template <std::size_t Lanes, class NeighbourSlot>
-void conduct(StepSlot* slots, std::size_t first, std::size_t count, NeighbourSlot neighbourSlot) {
-    std::array<float, Lanes> t{};
-    // [0]: the coefficient before a lane's first air neighbour, [1]: from it
-    // on (the switch is sticky). Picking by index keeps the loop free of a
-    // data-dependent branch.
-    std::array<std::array<float, 2>, Lanes> coefficients{};
-    std::array<std::size_t, Lanes> switched{};
-    std::array<float, Lanes> sum{};
-    // Spelled out lane by lane at compile time, so each lane's values stay in
-    // registers.
-    const auto eachLane = [](auto body) {
-        [&body]<std::size_t... L>(std::index_sequence<L...>) {
-            (body(L), ...);
-        }(std::make_index_sequence<Lanes>{});
+// The temperature conducted into `at`: the start temperature T plus, over the
+// in-grid neighbours in neighbour order, (Tn - T) times the coefficient in
+// force, which switches for good at the first air neighbour. Single precision
+// throughout: difference, product, running sum, then T + sum, clamped.
+float conducted(const StepSlot* slots, std::int32_t width, std::int32_t height, Position at) {
+    const auto rows = static_cast<std::size_t>(height);
+    const auto slotOf = [rows](Position p) {
+        return static_cast<std::size_t>(p.x) * rows + static_cast<std::size_t>(p.y);
     };
-    eachLane([&](std::size_t l) {
-        const StepSlot& self = slots[first + l];
-        t[l] = self.heat;
-        coefficients[l] = {(self.traits & trait::air) != 0 ? airCoefficient : solidCoefficient,
-                           airNeighbourCoefficient};
+    const StepSlot& self = slots[slotOf(at)];
+    const float t = self.heat;
+    float coefficient = (self.traits & trait::air) != 0 ? airCoefficient : solidCoefficient;
+    float sum = 0.0f;
+    forEachNeighbour(width, height, at, [&](Position p) {
+        const StepSlot& neighbour = slots[slotOf(p)];
+        if ((neighbour.traits & trait::air) != 0) coefficient = airNeighbourCoefficient;
+        sum += (neighbour.heat - t) * coefficient;
     });
-    for (std::size_t k = 0; k < count; ++k) {
-        eachLane([&](std::size_t l) {
-            const StepSlot& neighbour = slots[neighbourSlot(l, k)];
-            switched[l] |= static_cast<std::size_t>((neighbour.traits & trait::air) != 0);
-            sum[l] += (neighbour.heat - t[l]) * coefficients[l][switched[l]];
-        });
-    }
-    eachLane([&](std::size_t l) { slots[first + l].conducted = clampTemperature(t[l] + sum[l]); });
+    return clampTemperature(t + sum);
 }
 
 }  // namespace
 
 void conductAll(StepSlot* slots, std::int32_t width, std::int32_t height) {
     const auto rows = static_cast<std::size_t>(height);
-    const auto slotOf = [rows](Position p) {
-        return static_cast<std::size_t>(p.x) * rows + static_cast<std::size_t>(p.y);
-    };
-    // A position on the edge of the grid: its in-grid neighbours, listed.
-    const auto edge = [&](std::int32_t x, std::int32_t y) {
-        std::array<std::size_t, 8> around{};
-        std::size_t count = 0;
-        forEachNeighbour(width, height, {x, y}, [&](Position p) { around[count++] = slotOf(p); });
-        conduct<1>(slots, slotOf({x, y}), count, [&around](std::size_t, std::size_t k) { return around[k]; });
-    };
-    // Inside the grid all eight neighbours exist, at fixed slot distances.
-    std::array<std::ptrdiff_t, 8> distance{};
-    for (std::size_t k = 0; k < neighbourOffsets.size(); ++k)
-        distance[k] = static_cast<std::ptrdiff_t>(neighbourOffsets[k].x) * static_cast<std::ptrdiff_t>(rows) +
-                      neighbourOffsets[k].y;
-    const auto interior = [&distance](std::size_t first) {
-        return [first, &distance](std::size_t l, std::size_t k) {
-            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(first + l) + distance[k]);
-        };
-    };
-
-    constexpr std::size_t lanes = 4;
     for (std::int32_t x = 0; x < width; ++x) {
-        if (x == 0 || x == width - 1 || height < 3) {
-            for (std::int32_t y = 0; y < height; ++y) edge(x, y);
-            continue;
+        for (std::int32_t y = 0; y < height; ++y) {
+            slots[static_cast<std::size_t>(x) * rows + static_cast<std::size_t>(y)].conducted =
+                conducted(slots, width, height, {x, y});
         }
-        edge(x, 0);
-        std::int32_t y = 1;
-        for (; y + static_cast<std::int32_t>(lanes) <= height - 1; y += static_cast<std::int32_t>(lanes)) {
-            const std::size_t first = slotOf({x, y});
-            conduct<lanes>(slots, first, 8, interior(first));
-        }
-        for (; y < height - 1; ++y) {
-            const std::size_t first = slotOf({x, y});
-            conduct<1>(slots, first, 8, interior(first));
-        }
-        edge(x, height - 1);
     }
 }
 
