@@ -15,9 +15,10 @@ constexpr float airNeighbourCoefficient = 0.0125f;  // from the first air neighb
 
 }  // namespace
 
+// In single precision and in this order: difference, product, running sum in
+// neighbour order, then T + sum, clamped.
 float conductedTemperature(const Step& step, Position at) {
-    const StepSlot& self = step.slot(at);
-    const float t = self.heat;
+    const float t = step.slot(at).heat;
     float coefficient = step.is(at, trait::air) ? airCoefficient : solidCoefficient;
     float sum = 0.0f;
     forEachNeighbour(step.world.width, step.world.height, at, [&](Position p) {
