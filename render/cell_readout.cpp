@@ -70,7 +70,10 @@ std::optional<FileIdentity> identify(const char* path) {
 // of glyphs. Whatever happens to the file shows from the next frame on: gone
 // or unreadable, no font; replaced or rewritten, the new one. The font is
 // loaded from a copy of the file's bytes, so a later change to the file never
-// reaches a font in use.
+// reaches a font in use. Kept for speed: a load alone takes about 40 us a
+// frame (draw_bench font/load, before a fresh font renders any glyph),
+// against 60 to 110 us for drawing the readout with a kept font
+// (inspector_text/kept_font less clear); a look at the file takes 7 us.
 class FontCache {
 public:
     const sf::Font* font(const char* path) {

@@ -43,11 +43,8 @@ bool holds(const PhaseRule& rule, float t) {
 }  // namespace
 
 bool applyPhaseChange(const Cell& visited, Cell& slot) {
-    const std::string_view element{visited.type};
     for (const PhaseRule& rule : phaseRules) {
-        // The first byte settles most mismatches without a full compare.
-        if (element.empty() || rule.element[0] != element[0] || rule.element != element) continue;
-        if (!holds(rule, visited.temperature)) continue;
+        if (rule.element != visited.type || !holds(rule, visited.temperature)) continue;
         slot.type = rule.newElement;
         slot.state = rule.newState;
         return true;

@@ -37,10 +37,13 @@ struct CellSquare {
 
 namespace detail {
 
-// What World::update keeps about one position during a step.
+// What World::update keeps about one position during a step. The first two
+// fields repeat what the snapshot holds there, read once per step: kept for
+// speed, since reading the cells' names and temperatures at every neighbour
+// instead makes a running step 24% slower (world_bench
+// update_running/mixed and painted).
 struct StepSlot {
     float heat = 0.0f;         // temperature at the start of the step
-    float conducted = 0.0f;    // the temperature its visit conducts, from the snapshot alone
     std::uint8_t traits = 0;   // name tests of the start-of-step content (step_internal.hpp)
     bool entered = false;      // a mover entered the position during the step
     bool rewritten = false;    // the step wrote more than the temperature here

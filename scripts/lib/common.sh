@@ -1,4 +1,4 @@
-# Shared by scripts/run and scripts/test: installs what is missing and
+# Shared by the scripts in scripts/: installs what is missing and
 # configures and builds one CMake preset.
 
 repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
