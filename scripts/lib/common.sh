@@ -54,21 +54,16 @@ find_archive() {
   return 1
 }
 
-# The SFML 3 archive; the reason of a failure is in SFML3_ARCHIVE_MISSING.
+# The SFML 3 archive; the reason of a failure is in ARCHIVE_MISSING.
 find_sfml3_archive() {
-  find_archive SFML "$PINNED_SFML_ARCHIVE" "$PINNED_SFML_SHA256" "SFML 3 source archive" ||
-    { SFML3_ARCHIVE_MISSING=$ARCHIVE_MISSING; return 1; }
+  find_archive SFML "$PINNED_SFML_ARCHIVE" "$PINNED_SFML_SHA256" "SFML 3 source archive"
 }
 
 # Both archives of the Windows build; the reason of a failure is in
-# WINDOWS_ARCHIVE_MISSING.
+# ARCHIVE_MISSING.
 find_windows_archives() {
-  if find_sfml3_archive &&
-     find_archive FREETYPE "$PINNED_FREETYPE_ARCHIVE" "$PINNED_FREETYPE_SHA256" "FreeType source archive"; then
-    return 0
-  fi
-  WINDOWS_ARCHIVE_MISSING=$ARCHIVE_MISSING
-  return 1
+  find_sfml3_archive &&
+    find_archive FREETYPE "$PINNED_FREETYPE_ARCHIVE" "$PINNED_FREETYPE_SHA256" "FreeType source archive"
 }
 
 # ensure_packages PKG...: installs the ones that are not installed yet.
