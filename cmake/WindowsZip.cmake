@@ -4,7 +4,7 @@
 # the font, SFML and FreeType (from their source archives) and the MinGW-w64
 # runtime that is linked into the program. `cmake --build <dir> --target
 # tessolin_zip` makes it; it is part of the default build.
-if(NOT TESSOLIN_SFML_ARCHIVE)
+if(NOT TESSOLIN_SFML_FROM_SOURCE)
   message(STATUS "No Windows zip: it carries the licences of SFML and FreeType from their "
                  "source archives, and this build uses an installed SFML")
   return()
