@@ -23,6 +23,7 @@
 #include "app/status_overlay.hpp"
 #include "render/colours.hpp"
 #include "render/cell_readout.hpp"
+#include "render/icons.hpp"
 #include "render/palette.hpp"
 #include "world/world.hpp"
 
@@ -71,6 +72,8 @@ int main() {
         std::cerr << "Tessolin: the window could not be opened" << std::endl;
         return 1;
     }
+    // The taskbar and the window switcher show this.
+    sfc::setIcon(window, applicationIcon(windowIconSize));
     window.setFramerateLimit(frameRateLimit);
 
     World world;

@@ -1,219 +1,19 @@
 // make_icons <output-dir>
 //
-// Draws the palette's three tool icons and writes them as 32 x 32 RGBA PNG
-// files into the given folder:
-//   heat_element.png  a flame
-//   cool_element.png  a snowflake
-//   none_element.png  an eraser wiping a line
-// Each shape is a test of "is this point inside"; a pixel's coverage is the
-// share of its 4 x 4 sample points inside, which smooths the edges.
+// Writes the pictures that Tessolin ships as PNG files into the folder: the
+// palette's tool icons (heat_element.png, cool_element.png,
+// none_element.png, 32 x 32) and the application icon at each of its sizes
+// (tessolin-<size>.png). scripts/make-icons runs it to remake the committed
+// files in assets/icons.
 
-#include "render/sfml_compat.hpp"
+#include "render/icons.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <numbers>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
-
-namespace {
-
-constexpr unsigned iconSize = 32;
-constexpr unsigned samplesPerAxis = 4;
-constexpr float pi = std::numbers::pi_v<float>;
-
-using Shape = std::function<bool(float x, float y)>;
-
-struct Point {
-    float x;
-    float y;
-};
-
-// A square of premultiplied RGBA pixels, each channel 0..1, starting clear.
-class Canvas {
-public:
-    // Lays the colour over the canvas wherever the shape covers a pixel.
-    void fill(const Shape& inside, sf::Color colour) {
-        const float alpha = static_cast<float>(colour.a) / 255.0f;
-        const std::array<float, 3> rgb{static_cast<float>(colour.r) / 255.0f,
-                                       static_cast<float>(colour.g) / 255.0f,
-                                       static_cast<float>(colour.b) / 255.0f};
-        for (unsigned py = 0; py < iconSize; ++py) {
-            for (unsigned px = 0; px < iconSize; ++px) {
-                const float covered = alpha * coverage(inside, px, py);
-                if (covered <= 0.0f) continue;
-                Pixel& pixel = pixels[py * iconSize + px];
-                for (std::size_t c = 0; c < rgb.size(); ++c) {
-                    pixel.rgb[c] = rgb[c] * covered + pixel.rgb[c] * (1.0f - covered);
-                }
-                pixel.alpha = covered + pixel.alpha * (1.0f - covered);
-            }
-        }
-    }
-
-    sf::Image toImage() const {
-        sf::Image image = tessolin::sfc::makeImage(iconSize, iconSize, sf::Color::Transparent);
-        for (unsigned py = 0; py < iconSize; ++py) {
-            for (unsigned px = 0; px < iconSize; ++px) {
-                const Pixel& pixel = pixels[py * iconSize + px];
-                if (pixel.alpha <= 0.0f) continue;
-                // Back to straight alpha, as PNG stores it.
-                const auto channel = [&](float premultiplied) {
-                    return toByte(premultiplied / pixel.alpha);
-                };
-                tessolin::sfc::setPixel(image, px, py,
-                                        sf::Color(channel(pixel.rgb[0]), channel(pixel.rgb[1]),
-                                                  channel(pixel.rgb[2]), toByte(pixel.alpha)));
-            }
-        }
-        return image;
-    }
-
-private:
-    struct Pixel {
-        std::array<float, 3> rgb{};  // premultiplied by alpha
-        float alpha = 0.0f;
-    };
-
-    static float coverage(const Shape& inside, unsigned px, unsigned py) {
-        unsigned hits = 0;
-        for (unsigned sy = 0; sy < samplesPerAxis; ++sy) {
-            for (unsigned sx = 0; sx < samplesPerAxis; ++sx) {
-                const float x = static_cast<float>(px) +
-                                (static_cast<float>(sx) + 0.5f) / samplesPerAxis;
-                const float y = static_cast<float>(py) +
-                                (static_cast<float>(sy) + 0.5f) / samplesPerAxis;
-                if (inside(x, y)) ++hits;
-            }
-        }
-        return static_cast<float>(hits) / (samplesPerAxis * samplesPerAxis);
-    }
-
-    static std::uint8_t toByte(float value) {
-        return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-    }
-
-    std::array<Pixel, iconSize * iconSize> pixels{};
-};
-
-// ---------------------------------------------------------------------------
-// Shapes, in pixel units with y growing downwards.
-
-Shape disc(Point centre, float radius) {
-    return [=](float x, float y) {
-        return std::hypot(x - centre.x, y - centre.y) <= radius;
-    };
-}
-
-// A straight stroke with round ends.
-Shape stroke(Point from, Point to, float halfWidth) {
-    return [=](float x, float y) {
-        const float dx = to.x - from.x;
-        const float dy = to.y - from.y;
-        const float along =
-            std::clamp(((x - from.x) * dx + (y - from.y) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-        return std::hypot(x - (from.x + along * dx), y - (from.y + along * dy)) <= halfWidth;
-    };
-}
-
-// A box of the given half extents, turned by angle (radians) about its
-// centre, with its corners rounded by radius.
-Shape roundedBox(Point centre, Point halfExtent, float angle, float radius) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return [=](float x, float y) {
-        const float u = std::abs((x - centre.x) * c + (y - centre.y) * s);
-        const float v = std::abs(-(x - centre.x) * s + (y - centre.y) * c);
-        const float du = std::max(u - (halfExtent.x - radius), 0.0f);
-        const float dv = std::max(v - (halfExtent.y - radius), 0.0f);
-        return u <= halfExtent.x && v <= halfExtent.y && std::hypot(du, dv) <= radius;
-    };
-}
-
-// A flame tongue: a round bottom of the given radius resting on baseY, and
-// above it sides that narrow into a point at tipY. The tip swings sideways by
-// lean pixels, most at the very top.
-Shape tongue(float centreX, float baseY, float radius, float tipY, float lean) {
-    const float roundCentreY = baseY - radius;
-    return [=](float x, float y) {
-        if (y >= roundCentreY) return std::hypot(x - centreX, y - roundCentreY) <= radius;
-        if (y < tipY) return false;
-        const float t = (y - tipY) / (roundCentreY - tipY);  // 0 at the tip, 1 at the round
-        const float halfWidth = radius * std::pow(std::sin(t * pi / 2.0f), 1.4f);
-        const float middle = centreX + lean * (1.0f - t) * (1.0f - t);
-        return std::abs(x - middle) <= halfWidth;
-    };
-}
-
-// ---------------------------------------------------------------------------
-// The icons.
-
-Canvas heatIcon() {
-    Canvas canvas;
-    canvas.fill(tongue(10.0f, 27.0f, 4.5f, 9.0f, -3.0f), sf::Color(214, 48, 22));
-    canvas.fill(tongue(16.5f, 31.0f, 10.0f, 1.0f, 3.0f), sf::Color(232, 70, 24));
-    canvas.fill(tongue(16.0f, 30.0f, 7.0f, 9.0f, -2.5f), sf::Color(255, 146, 32));
-    canvas.fill(tongue(16.0f, 29.0f, 4.0f, 17.0f, 1.5f), sf::Color(255, 232, 110));
-    return canvas;
-}
-
-Canvas coolIcon() {
-    Canvas canvas;
-    const Point centre{16.0f, 16.0f};
-    const sf::Color ice(196, 236, 255);
-    constexpr int arms = 6;
-    constexpr float armLength = 14.0f;
-    constexpr float armHalfWidth = 1.15f;
-    constexpr float branchAt = 8.0f;        // distance of the side branches from the centre
-    constexpr float branchLength = 5.0f;
-    constexpr float branchHalfWidth = 0.95f;
-    constexpr float branchAngle = pi / 3.0f;  // side branches lean outwards at 60 degrees
-    for (int arm = 0; arm < arms; ++arm) {
-        const float angle = -pi / 2.0f + static_cast<float>(arm) * 2.0f * pi / arms;
-        const Point tip{centre.x + armLength * std::cos(angle),
-                        centre.y + armLength * std::sin(angle)};
-        canvas.fill(stroke(centre, tip, armHalfWidth), ice);
-        const Point fork{centre.x + branchAt * std::cos(angle),
-                         centre.y + branchAt * std::sin(angle)};
-        for (const float side : {-1.0f, 1.0f}) {
-            const float branch = angle + side * branchAngle;
-            const Point end{fork.x + branchLength * std::cos(branch),
-                            fork.y + branchLength * std::sin(branch)};
-            canvas.fill(stroke(fork, end, branchHalfWidth), ice);
-        }
-    }
-    canvas.fill(disc(centre, 2.6f), sf::Color(235, 250, 255));
-    return canvas;
-}
-
-Canvas noneIcon() {
-    Canvas canvas;
-    // The eraser lies tilted, its rubber end down at the left over a wiped line.
-    const float tilt = -pi / 5.0f;
-    const Point axis{std::cos(tilt), std::sin(tilt)};
-    const Point middle{16.5f, 14.5f};
-    const auto along = [&](float distance) {
-        return Point{middle.x + axis.x * distance, middle.y + axis.y * distance};
-    };
-    canvas.fill(stroke({3.0f, 28.0f}, {29.0f, 28.0f}, 1.0f), sf::Color(150, 150, 160));
-    canvas.fill(roundedBox(along(3.5f), {9.0f, 6.0f}, tilt, 2.0f), sf::Color(70, 130, 220));
-    canvas.fill(roundedBox(along(-7.5f), {5.0f, 6.0f}, tilt, 2.0f), sf::Color(245, 130, 160));
-    canvas.fill(roundedBox(along(-2.5f), {0.75f, 6.0f}, tilt, 0.0f), sf::Color(240, 240, 240));
-    return canvas;
-}
-
-struct Icon {
-    const char* file;
-    Canvas (*draw)();
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -228,14 +28,17 @@ int main(int argc, char** argv) {
                   << '\n';
         return 1;
     }
-    const std::array<Icon, 3> icons{{
-        {"heat_element.png", heatIcon},
-        {"cool_element.png", coolIcon},
-        {"none_element.png", noneIcon},
-    }};
-    for (const Icon& icon : icons) {
-        const std::string path = (folder / icon.file).string();
-        if (!icon.draw().toImage().saveToFile(path)) {
+    std::vector<std::pair<std::string, sf::Image>> pictures;
+    pictures.emplace_back("heat_element.png", tessolin::heatIcon());
+    pictures.emplace_back("cool_element.png", tessolin::coolIcon());
+    pictures.emplace_back("none_element.png", tessolin::noneIcon());
+    for (const unsigned size : tessolin::applicationIconSizes) {
+        pictures.emplace_back("tessolin-" + std::to_string(size) + ".png",
+                              tessolin::applicationIcon(size));
+    }
+    for (const auto& [file, image] : pictures) {
+        const std::string path = (folder / file).string();
+        if (!image.saveToFile(path)) {
             std::cerr << "make_icons: cannot write " << path << '\n';
             return 1;
         }

@@ -88,6 +88,10 @@ inline void setPixel(sf::Image& image, unsigned x, unsigned y, sf::Color color) 
     image.setPixel({x, y}, color);
 }
 
+inline void setIcon(sf::Window& window, const sf::Image& icon) {
+    window.setIcon(icon.getSize(), icon.getPixelsPtr());
+}
+
 inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
     return image.getPixel({x, y});
 }
@@ -165,6 +169,10 @@ inline sf::Image makeImage(unsigned width, unsigned height, sf::Color fill) {
 
 inline void setPixel(sf::Image& image, unsigned x, unsigned y, sf::Color color) {
     image.setPixel(x, y, color);
+}
+
+inline void setIcon(sf::Window& window, const sf::Image& icon) {
+    window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
 }
 
 inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
