@@ -71,9 +71,15 @@ function(tessolin_sfml_from_source)
   set(SFML_BUILD_EXAMPLES OFF)
   set(SFML_BUILD_DOC OFF)
   set(SFML_BUILD_TEST_SUITE OFF)
-  FetchContent_MakeAvailable(SFML)
-  FetchContent_GetProperties(SFML SOURCE_DIR source_dir)
-  get_directory_property(version DIRECTORY "${source_dir}" DEFINITION PROJECT_VERSION)
+  # Unpacked and added by hand rather than by FetchContent_MakeAvailable, to
+  # add it EXCLUDE_FROM_ALL: what our programs need of it is built, and its
+  # own install rules (headers, static libraries) stay out of ours.
+  FetchContent_GetProperties(SFML)
+  if(NOT sfml_POPULATED)
+    FetchContent_Populate(SFML)
+  endif()
+  add_subdirectory("${sfml_SOURCE_DIR}" "${sfml_BINARY_DIR}" EXCLUDE_FROM_ALL)
+  get_directory_property(version DIRECTORY "${sfml_SOURCE_DIR}" DEFINITION PROJECT_VERSION)
   set(SFML_VERSION "${version}" PARENT_SCOPE)
 endfunction()
 

@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
 """Checks the Windows zip as a user gets it: one folder with exactly the
 program, its font and icons (the same bytes as the run folder's), the README
-with Windows line ends and the licences of what the program bundles; and a
-program that imports no DLL beyond those that every 64-bit Windows ships.
+with Windows line ends, our licence and the licences of what the program
+bundles; a program that imports no DLL beyond those that every 64-bit
+Windows ships; and its resources as Explorer reads them: the application
+icon at every size (read back with wrestool, from Debian's icoutils) and the
+version information.
 
     check_windows_zip.py --zip build/windows/Tessolin-...zip --run-dir build/windows/run \\
-                         --objdump x86_64-w64-mingw32-objdump
+                         --objdump x86_64-w64-mingw32-objdump --license LICENSE \\
+                         --icons assets/icons --version 0.1.0
 
-Standard library only; exit status 0 when every check holds.
+Exit status 0 when every check holds.
 """
 
 import argparse
+import io
 import os
 import subprocess
 import sys
 import tempfile
 import zipfile
+
+from PIL import Image
 
 RUN_FILES = ["ARIAL.TTF", "heat_element.png", "cool_element.png", "none_element.png"]
 # A word or phrase that each licence's text holds, so an empty or wrong file
@@ -39,19 +46,54 @@ def imported_dlls(objdump, program):
             if line.strip().startswith("DLL Name:")]
 
 
+def resource_faults(program, icons, version):
+    """What is wrong with the program's icon and version resources."""
+    faults = []
+    listing = subprocess.run(["wrestool", "--list", program], capture_output=True, text=True,
+                             check=True).stdout
+    if "[type=group_icon" not in listing or "[type=version" not in listing:
+        return ["tessolin.exe has no icon or no version resource: %s" % listing.strip()]
+    ico = subprocess.run(["wrestool", "--extract", "--type=group_icon", program],
+                         capture_output=True, check=True).stdout
+    with Image.open(io.BytesIO(ico)) as icon:
+        sizes = sorted(size for size, _ in icon.ico.sizes())
+        wanted = sorted(int(name[len("tessolin-"):-len(".png")]) for name in os.listdir(icons)
+                        if name.startswith("tessolin-") and name.endswith(".png"))
+        if sizes != wanted:
+            faults.append("the program's icon has the sizes %s, not %s" % (sizes, wanted))
+        for size in set(sizes) & set(wanted):
+            with Image.open(os.path.join(icons, "tessolin-%d.png" % size)) as png:
+                if (list(icon.ico.getimage((size, size)).convert("RGBA").getdata())
+                        != list(png.convert("RGBA").getdata())):
+                    faults.append("the program's %d x %d icon is not tessolin-%d.png"
+                                  % (size, size, size))
+    info = subprocess.run(["wrestool", "--extract", "--raw", "--type=version", program],
+                          capture_output=True, check=True).stdout.decode("utf-16-le", "replace")
+    for key, value in (("ProductName", "Tessolin"), ("ProductVersion", version),
+                       ("FileVersion", version), ("OriginalFilename", "tessolin.exe")):
+        if key + "\0" not in info or value not in info.split(key + "\0", 1)[1][:64]:
+            faults.append("the version resource lacks %s %s" % (key, value))
+    if "FileDescription" not in info:
+        faults.append("the version resource has no FileDescription")
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--zip", required=True)
     parser.add_argument("--run-dir", required=True)
     parser.add_argument("--objdump", required=True)
+    parser.add_argument("--license", required=True)
+    parser.add_argument("--icons", required=True)
+    parser.add_argument("--version", required=True)
     args = parser.parse_args()
     faults = []
     top = os.path.basename(args.zip)[:-len(".zip")]
     with zipfile.ZipFile(args.zip) as archive:
         files = {name for name in archive.namelist() if not name.endswith("/")}
         wanted = {top + "/" + name for name in
-                  ["tessolin.exe", "README.txt"] + RUN_FILES + list(LICENCES)}
+                  ["tessolin.exe", "README.txt", "LICENSE"] + RUN_FILES + list(LICENCES)}
         if files != wanted:
             faults.append("the zip holds %d files; missing %s, extra %s"
                           % (len(files), sorted(wanted - files), sorted(files - wanted)))
@@ -60,6 +102,9 @@ def main():
             with open(os.path.join(args.run_dir, name), "rb") as f:
                 if path in files and archive.read(path) != f.read():
                     faults.append("%s differs from the run folder's" % name)
+        with open(args.license, "rb") as f:
+            if top + "/LICENSE" in files and archive.read(top + "/LICENSE") != f.read():
+                faults.append("LICENSE is not the project's licence")
         for name, phrase in LICENCES.items():
             path = top + "/" + name
             if path in files and phrase not in archive.read(path).decode(errors="replace"):
@@ -73,6 +118,7 @@ def main():
             with tempfile.TemporaryDirectory() as folder:
                 program = archive.extract(top + "/tessolin.exe", folder)
                 dlls = imported_dlls(args.objdump, program)
+                faults += resource_faults(program, args.icons, args.version)
             foreign = [dll for dll in dlls if dll.lower() not in SYSTEM_DLLS]
             if not dlls or foreign:
                 faults.append("tessolin.exe imports %s; not shipped with Windows: %s"

@@ -1,0 +1,70 @@
+# Packages made by CPack from the install() rules: on Windows the zip that a
+# user unpacks, elsewhere the Debian package (configure with the package
+# preset for Debian's layout). `cpack --preset package` or
+# `cpack --preset windows` makes them.
+
+set(CPACK_PACKAGE_NAME tessolin)
+set(CPACK_PACKAGE_VENDOR "The Tessolin developers")
+set(CPACK_PACKAGE_CONTACT "The Tessolin developers <developers@tessolin.org>")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time simulation of sand, rock, water and heat")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Tessolin is an interactive, real-time material simulation. Paint sand, rock
+or water into a 50 x 50 grid with a square brush, heat it, cool it or erase
+it, and watch what happens: heat conducts between neighbouring cells, sand
+falls and sinks through water and steam, water falls and spreads, steam
+rises, and materials change phase at fixed temperatures: water freezes and
+boils, rock melts to lava, and sand melts to molten glass that sets to glass.
+.
+The grid shows material colours or a temperature map, and a readout names
+the cell under the mouse.")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Time stamps in the packages: SOURCE_DATE_EPOCH when it is set, otherwise
+# the time of the commit that is built, so that two builds of one commit
+# give the same package. cpack reads it from its environment.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(TESSOLIN_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  execute_process(COMMAND git log -1 --format=%ct
+                  WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                  OUTPUT_VARIABLE TESSOLIN_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    set(TESSOLIN_SOURCE_DATE_EPOCH "")
+  endif()
+endif()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/CPackProject.cmake.in"
+               "${PROJECT_BINARY_DIR}/CPackProject.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProject.cmake")
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  # One folder, as the user unpacks it.
+  set(CPACK_PACKAGE_FILE_NAME "Tessolin-${PROJECT_VERSION}-windows-x86_64")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(TESSOLIN_ZIP "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip")
+  # Where the tests unpack it, and the one folder in it.
+  set(TESSOLIN_ZIP_UNPACKED "${PROJECT_BINARY_DIR}/unpacked")
+  set(TESSOLIN_ZIP_FOLDER "${TESSOLIN_ZIP_UNPACKED}/${CPACK_PACKAGE_FILE_NAME}")
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The libraries found by dpkg-shlibdeps, and the font that ARIAL.TTF links to.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+  find_program(TESSOLIN_DPKG dpkg)
+  if(TESSOLIN_DPKG)
+    execute_process(COMMAND "${TESSOLIN_DPKG}" --print-architecture
+                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(TESSOLIN_DEB "${PROJECT_BINARY_DIR}/tessolin_${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb")
+endif()
+
+include(CPack)
