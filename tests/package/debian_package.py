@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Checks the Debian package as Debian's own tools and a user see it.
+
+    debian_package.py lintian DEB
+        lintian finds no error and no warning (overrides are shown)
+    debian_package.py contents DEB --epoch SECONDS
+        exactly the files of Debian's layout for games, owned by root, with
+        their modes and the package's time stamps; the desktop entry, the
+        metainfo and the manual page pass desktop-file-validate,
+        appstreamcli validate and man --warnings
+    debian_package.py reproducible DEB --source DIR --epoch SECONDS
+        the same sources built again in another folder give the same bytes
+    debian_package.py install DEB
+        apt-get installs it, as a user does
+    debian_package.py purge DEB
+        apt-get purge removes it and leaves none of its files behind
+
+Exit status 0 when every check holds; each failure is a line on standard
+error.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tarfile
+import tempfile
+
+APP_ID = "org.tessolin.Tessolin"
+FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+# The files of the package, by their mode: the launcher on the PATH, the
+# program beside no data, the data folder, and what the desktop and Debian read.
+EXECUTABLES = {"usr/games/tessolin", "usr/lib/games/tessolin/tessolin"}
+FILES = {
+    "usr/share/games/tessolin/heat_element.png",
+    "usr/share/games/tessolin/cool_element.png",
+    "usr/share/games/tessolin/none_element.png",
+    "usr/share/applications/%s.desktop" % APP_ID,
+    "usr/share/metainfo/%s.metainfo.xml" % APP_ID,
+    "usr/share/man/man6/tessolin.6.gz",
+    "usr/share/doc/tessolin/copyright",
+    "usr/share/doc/tessolin/changelog.Debian.gz",
+    "usr/share/lintian/overrides/tessolin",
+} | {"usr/share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP_ID) for s in ICON_SIZES}
+LINKS = {"usr/share/games/tessolin/ARIAL.TTF": FONT}
+
+
+def run(argv, **options):
+    return subprocess.run(argv, capture_output=True, text=True, **options)
+
+
+def lintian(args):
+    # Lintian's notes on stderr (such as that it runs as root) are not about
+    # the package. The verdict run does not show the overridden tags (with
+    # them shown, lintian fails on them too), so a second run lists them.
+    result = run(["lintian", "--fail-on", "error,warning", "--display-info", args.deb])
+    print(result.stdout, end="")
+    print(run(["lintian", "--show-overrides", args.deb]).stdout, end="")
+    return ["lintian failed with status %d" % result.returncode] if result.returncode else []
+
+
+def contents(args):
+    faults = []
+    listing = subprocess.run(["dpkg-deb", "--fsys-tarfile", args.deb], check=True,
+                             capture_output=True).stdout
+    with tempfile.TemporaryDirectory() as folder:
+        tar_path = os.path.join(folder, "data.tar")
+        with open(tar_path, "wb") as f:
+            f.write(listing)
+        with tarfile.open(tar_path) as data:
+            members = {m.name[2:] if m.name.startswith("./") else m.name: m
+                       for m in data.getmembers()}
+        wanted = EXECUTABLES | FILES | set(LINKS)
+        files = {name for name, m in members.items() if not m.isdir()}
+        if files != wanted:
+            faults.append("the package holds %s it should not, and lacks %s"
+                          % (sorted(files - wanted), sorted(wanted - files)))
+        stamped = sorted(name for name, m in members.items() if m.mtime != args.epoch)
+        if stamped:
+            faults.append("%d entries have a time stamp other than %d: %s"
+                          % (len(stamped), args.epoch, stamped[:5]))
+        for name, m in members.items():
+            if (m.uid, m.gid) != (0, 0):
+                faults.append("%s is owned by %d:%d, not root" % (name, m.uid, m.gid))
+            mode = stat.S_IMODE(m.mode)
+            want = 0o755 if m.isdir() or name in EXECUTABLES else 0o644
+            if not m.issym() and mode != want:
+                faults.append("%s has the mode %o, not %o" % (name, mode, want))
+        for name, target in LINKS.items():
+            m = members.get(name)
+            resolved = m and os.path.normpath(os.path.join("/" + os.path.dirname(name),
+                                                           m.linkname))
+            if not m or not m.issym() or resolved != target or m.linkname.startswith("/"):
+                faults.append("%s is not a relative link to %s" % (name, target))
+
+        root = os.path.join(folder, "root")
+        subprocess.run(["dpkg-deb", "--extract", args.deb, root], check=True)
+        validators = [
+            ["desktop-file-validate", "usr/share/applications/%s.desktop" % APP_ID],
+            ["appstreamcli", "validate", "--no-net", "--pedantic",
+             "usr/share/metainfo/%s.metainfo.xml" % APP_ID],
+        ]
+        for command in validators:
+            result = run(command[:-1] + [os.path.join(root, command[-1])])
+            print(result.stdout, end="")
+            if result.returncode != 0 or (command[0] == "desktop-file-validate" and result.stdout):
+                faults.append("%s: %s%s" % (" ".join(command[:-1]), result.stdout, result.stderr))
+        manual = run(["man", "--warnings", "-E", "UTF-8", "-l",
+                      os.path.join(root, "usr/share/man/man6/tessolin.6.gz")],
+                     env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+        text = re.sub(".\b", "", manual.stdout)  # without the overstrike of bold letters
+        if manual.returncode != 0 or manual.stderr or "EXIT STATUS" not in text:
+            faults.append("the manual page does not render cleanly: %s" % manual.stderr)
+    return faults
+
+
+def reproducible(args):
+    """Copies the sources (the files that git tracks or does not ignore, as
+    they are now) to another folder and builds the package there as this
+    build was made."""
+    with tempfile.TemporaryDirectory(prefix="tessolin-again-") as folder:
+        source = os.path.join(folder, "sources")
+        tracked = run(["git", "-C", args.source, "ls-files", "-z", "--cached", "--others",
+                       "--exclude-standard"], check=True).stdout
+        for name in tracked.split("\0"):
+            if name and os.path.lexists(os.path.join(args.source, name)):
+                os.makedirs(os.path.dirname(os.path.join(source, name)), exist_ok=True)
+                shutil.copy2(os.path.join(args.source, name), os.path.join(source, name),
+                             follow_symlinks=False)
+        environment = dict(os.environ, SOURCE_DATE_EPOCH=str(args.epoch))
+        for command in (["cmake", "--preset", "package"],
+                        ["cmake", "--build", "--preset", "package", "-j", str(os.cpu_count())],
+                        ["cpack", "--preset", "package"]):
+            result = run(command, cwd=source, env=environment)
+            if result.returncode != 0:
+                return ["%s failed in %s:\n%s%s" % (" ".join(command), source, result.stdout,
+                                                     result.stderr)]
+        again = os.path.join(source, "build", "package", os.path.basename(args.deb))
+        with open(args.deb, "rb") as first, open(again, "rb") as second:
+            if first.read() != second.read():
+                diff = run(["cmp", args.deb, again]).stdout
+                return ["a second build in %s gives another package: %s" % (source, diff)]
+        print("%s: the same %d bytes from a second build in %s"
+              % (os.path.basename(args.deb), os.path.getsize(args.deb), source))
+    return []
+
+
+def apt_get(*arguments):
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    result = run(sudo + ["apt-get", "--yes", "--quiet"] + list(arguments),
+                 env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+    print(result.stdout, end="")
+    if result.returncode != 0:
+        return ["apt-get %s failed: %s" % (" ".join(arguments), result.stderr)]
+    return []
+
+
+def install(args):
+    return apt_get("install", "--no-install-recommends", os.path.abspath(args.deb))
+
+
+def purge(args):
+    listed = run(["dpkg-query", "--listfiles", "tessolin"])
+    if listed.returncode != 0:
+        return ["tessolin is not installed: %s" % listed.stderr.strip()]
+    faults = apt_get("purge", "tessolin")
+    left = [path for path in listed.stdout.splitlines()
+            if os.path.lexists(path) and not os.path.isdir(path)]
+    left += [path for path in listed.stdout.splitlines()
+             if os.path.isdir(path) and "tessolin" in path]
+    if left:
+        faults.append("purged, and still there: %s" % left)
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("check", choices=["lintian", "contents", "reproducible", "install",
+                                          "purge"])
+    parser.add_argument("deb")
+    parser.add_argument("--epoch", type=int)
+    parser.add_argument("--source")
+    args = parser.parse_args()
+    faults = globals()[args.check](args)
+    for fault in faults:
+        print("FAILED: " + fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
