@@ -23,6 +23,7 @@
 #include "app/status_overlay.hpp"
 #include "render/colours.hpp"
 #include "render/cell_readout.hpp"
+#include "render/grid_renderer.hpp"
 #include "render/palette.hpp"
 #include "world/world.hpp"
 
@@ -92,6 +93,8 @@ int main() {
         if (runFrameInput(host, state, world, palette) == FrameOutcome::Quit) break;
 
         console.clear();
+        // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
+        prepareGrid(world, state.temperatureView);
         window.clear(background);
         const sf::Vector2i mouse = sf::Mouse::getPosition(window);
         overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);

@@ -83,10 +83,13 @@ struct Fixture {
     sf::Font font;  // loaded once, for the cached-font figures
 };
 
-// Registers one drawing benchmark: clear, the piece, wait for the driver.
-void addDrawing(const std::string& name, Fixture& f, std::function<void()> piece) {
-    benchmark::RegisterBenchmark(name.c_str(), [&f, piece](benchmark::State& state) {
+// Registers one drawing benchmark: what comes before the clear, the clear, the
+// piece, wait for the driver.
+void addDrawing(const std::string& name, Fixture& f, std::function<void()> piece,
+                std::function<void()> beforeClear = [] {}) {
+    benchmark::RegisterBenchmark(name.c_str(), [&f, piece, beforeClear](benchmark::State& state) {
         for (auto _ : state) {
+            beforeClear();
             f.target.clear(black);
             piece();
             finish(f.target);
@@ -168,10 +171,13 @@ void registerAll(Fixture& f) {
         f.overlay.draw(target);
     });
     // A whole frame of the running program but for presenting it: the step
-    // on the painted scene as it settles, then everything drawn in the
-    // program's order.
-    addDrawing("frame/without_present", f, [&f, &target] {
+    // on the painted scene as it settles and the grid's upload, then the
+    // clear and everything drawn in the program's order.
+    const auto stepAndUpload = [&f] {
         f.running.update();
+        tessolin::prepareGrid(f.running, false);
+    };
+    addDrawing("frame/without_present", f, [&f, &target] {
         f.overlay.countFrame();
         f.overlay.update("", f.palette.selectedName(), "standard");
         f.running.draw(target, false);
@@ -179,7 +185,7 @@ void registerAll(Fixture& f) {
         f.running.drawInspector(target, mouseX, mouseY);
         f.palette.draw(target);
         f.overlay.draw(target);
-    });
+    }, stepAndUpload);
 }
 
 }  // namespace

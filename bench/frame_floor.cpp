@@ -1,10 +1,11 @@
 // The cheapest frame the frame-cost comparison knows of: the program's
 // picture drawn the way the program draws it, with nothing else to do. The
-// 50 x 50 grid is one texture drawn by GridTexture, with about a tenth of its
-// cells changing in every frame; then the brush outline, the readout's three
-// lines, the palette column and the status text's three lines, in a 650 x 550
-// window at 15 frames per second. There is no simulation, no input polling
-// and no per-cell lookup of names. It ends when the window is closed.
+// 50 x 50 grid is one texture drawn by GridTexture, uploaded before the
+// window's clear, with about a tenth of its cells changing in every frame;
+// then the brush outline, the readout's three lines, the palette column and
+// the status text's three lines, in a 650 x 550 window at 15 frames per
+// second. There is no simulation, no input polling and no per-cell lookup of
+// names. It ends when the window is closed.
 //
 // It reads the font and the icons from its working directory, the program's
 // run folder. Its first frame shows air in every cell, the colour an outside
@@ -74,12 +75,14 @@ int main() {
         while (const auto event = tessolin::sfc::pollEvent(window)) {
             if (event->kind == tessolin::sfc::Event::Kind::Closed) window.close();
         }
-        window.clear(sf::Color::Black);
-        if (!grid.draw(window, cells, geometry)) {
+        // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
+        if (!grid.upload(cells, geometry)) {
             std::cerr << "frame floor: the grid texture cannot be drawn here (no shaders?)"
                       << std::endl;
             return 1;
         }
+        window.clear(sf::Color::Black);
+        grid.draw(window);
         window.draw(outline);
         if (haveFont) {
             readout.setString("sand\nTemp: " + std::to_string(frame % 1000) + ".00\nState: powder");

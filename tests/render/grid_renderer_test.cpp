@@ -153,9 +153,12 @@ protected:
     }
     void TearDown() override { forceGridTriangles(false); }
 
-    // World::draw into a target of the given size; checks it took this
-    // test's way.
-    sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550}) {
+    // World::draw into a target of the given size, after prepareGrid before
+    // the target's clear when `prepared`, as a frame does; checks it took
+    // this test's way.
+    sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550},
+                   bool prepared = false) {
+        if (prepared) prepareGrid(world, temperatureView);
         const sf::Image image = renderInto(target, size, [&](sf::RenderTarget& t) {
             world.draw(t, temperatureView);
         });
@@ -180,9 +183,10 @@ TEST_P(GridPaths, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
 
 // The same target drawn again and again, resized between frames as a window
 // is (one unit per pixel), smaller and larger than the grid, the views
-// alternating; each frame is drawn right after the reference, in another
-// target, so the texture is brought up to date while the other target's
-// context is the current one.
+// alternating, each frame once with the draw working out the colours and
+// once after prepareGrid before the target's clear; each frame is drawn
+// right after the reference, in another target, so the texture is brought up
+// to date while the other target's context is the current one.
 TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
     const World world = everyColourWorld();
     struct Frame {
@@ -197,20 +201,24 @@ TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
     sf::RenderTexture referenceTarget;
     CaptureStream out(std::cout);  // the unknown names' messages
     for (const Frame& frame : frames) {
-        const sf::Image reference = renderInto(referenceTarget, frame.size, [&](sf::RenderTarget& t) {
-            drawCellByCell(t, world, frame.temperatureView);
-        });
-        const sf::Image drawn = draw(world, frame.temperatureView, frame.size);
-        SCOPED_TRACE(::testing::Message() << frame.size.x << " x " << frame.size.y << ", "
-                                          << (frame.temperatureView ? "temperature" : "material")
-                                          << " view");
-        expectGrid(drawn, world, frame.temperatureView);
-        ASSERT_EQ(drawn.getSize(), reference.getSize());
-        for (unsigned px = 0; px < frame.size.x; ++px) {
-            for (unsigned py = 0; py < frame.size.y; ++py) {
-                ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
-                                       sfc::getPixel(reference, px, py)))
-                    << "pixel (" << px << ", " << py << ")";
+        for (const bool prepared : {false, true}) {
+            const sf::Image reference =
+                renderInto(referenceTarget, frame.size, [&](sf::RenderTarget& t) {
+                    drawCellByCell(t, world, frame.temperatureView);
+                });
+            const sf::Image drawn = draw(world, frame.temperatureView, frame.size, prepared);
+            SCOPED_TRACE(::testing::Message()
+                         << frame.size.x << " x " << frame.size.y << ", "
+                         << (frame.temperatureView ? "temperature" : "material") << " view"
+                         << (prepared ? ", prepared" : ""));
+            expectGrid(drawn, world, frame.temperatureView);
+            ASSERT_EQ(drawn.getSize(), reference.getSize());
+            for (unsigned px = 0; px < frame.size.x; ++px) {
+                for (unsigned py = 0; py < frame.size.y; ++py) {
+                    ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
+                                           sfc::getPixel(reference, px, py)))
+                        << "pixel (" << px << ", " << py << ")";
+                }
             }
         }
     }
@@ -234,10 +242,43 @@ TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
         EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n")
             << "reported again in every frame";
     }
+    {
+        CaptureStream out(std::cout);
+        prepareGrid(world, false);
+        EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n")
+            << "reported while the colours are worked out ahead of the draw";
+        const sf::Image image = draw(world, false);
+        EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n")
+            << "and not again by the draw";
+        expectGrid(image, world, false);
+    }
     CaptureStream out(std::cout);
     const sf::Image image = draw(world, true);
     EXPECT_EQ(out.text(), "") << "the temperature view does not look at element names";
     expectGrid(image, world, true);
+}
+
+// prepareGrid serves the next draw of the same world in the same view only:
+// a draw of another world or view, or a second draw, works it out anew.
+TEST_P(GridPaths, DrawOfAnotherWorldOrViewThanThePreparedOneDrawsThatOne) {
+    World prepared = everyColourWorld();
+    World other;
+    other.cells[10][20].type = "rock";
+    other.cells[30][5].temperature = 2500.0f;
+    CaptureStream out(std::cout);  // the unknown names' messages
+
+    prepareGrid(prepared, false);
+    expectGrid(draw(other, false), other, false);
+
+    prepareGrid(prepared, false);
+    expectGrid(draw(prepared, true), prepared, true);
+
+    prepareGrid(prepared, true);
+    expectGrid(draw(prepared, true), prepared, true);
+    prepared.cells[10][20].type = "water";
+    prepared.cells[30][5].temperature = -100.0f;
+    expectGrid(draw(prepared, true), prepared, true);
+    expectGrid(draw(prepared, false), prepared, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GridPaths,
