@@ -5,10 +5,11 @@
 // that both must match, the brush outline, the inspector (with the font cost split
 // out), the palette, the status text, and a whole frame short of presenting.
 //
-// Every measured piece clears the texture first and waits for the GL driver
-// to finish (glFinish), so the figures hold the rasterising too; "clear" is
-// that floor alone. Time is wall time; CPU is the whole process's, which
-// counts the threads of a software rasteriser as well.
+// Every measured piece clears the texture first (the whole frame does its
+// step and the grid's upload before that, as the program does) and waits for
+// the GL driver to finish (glFinish), so the figures hold the rasterising
+// too; "clear" is that floor alone. Time is wall time; CPU is the whole
+// process's, which counts the threads of a software rasteriser as well.
 //
 // Needs an X display: run it under xvfb-run. It works in the run folder, so
 // the font and the icons are the ones the program reads.
