@@ -2,6 +2,7 @@
 #include "render/grid_renderer.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
+#include "tests/support/pixels.hpp"
 #include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -15,14 +16,8 @@ namespace tessolin {
 namespace {
 
 using testing::CaptureStream;
-
-::testing::AssertionResult sameColour(sf::Color actual, sf::Color expected) {
-    if (actual == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got (" << int{actual.r} << ", " << int{actual.g} << ", " << int{actual.b} << ", "
-           << int{actual.a} << "), expected (" << int{expected.r} << ", " << int{expected.g}
-           << ", " << int{expected.b} << ", " << int{expected.a} << ")";
-}
+using testing::renderToImage;
+using testing::sameColour;
 
 TEST(TemperatureRamp, GivesTheColourOfEachSegmentAndClampsAboveThreeThousand) {
     struct RampCase {
@@ -66,17 +61,6 @@ TEST(MaterialColours, KnowsExactlyTheNineElements) {
     for (const char* unknown : {"", "none", "Sand", "AIR", "molten  glass", "glass "}) {
         EXPECT_FALSE(materialColour(unknown).has_value()) << '"' << unknown << '"';
     }
-}
-
-// Draws onto black into a target of the given size, as a frame does, and
-// reads the pixels back.
-template <typename Draw>
-sf::Image renderInto(sf::RenderTexture& target, sf::Vector2u size, Draw draw) {
-    EXPECT_TRUE(sfc::createRenderTexture(target, size.x, size.y));
-    target.clear(sf::Color::Black);
-    draw(target);
-    target.display();
-    return target.getTexture().copyToImage();
 }
 
 // The picture the renderer must match: one rectangle per cell.
@@ -153,15 +137,15 @@ protected:
     }
     void TearDown() override { forceGridTriangles(false); }
 
-    // World::draw into a target of the given size, after prepareGrid before
-    // the target's clear when `prepared`, as a frame does; checks it took
-    // this test's way.
+    // World::draw onto black in a target of the given size, after
+    // prepareGrid before the target's clear when `prepared`, as a frame does;
+    // checks it took this test's way.
     sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550},
                    bool prepared = false) {
         if (prepared) prepareGrid(world, temperatureView);
-        const sf::Image image = renderInto(target, size, [&](sf::RenderTarget& t) {
-            world.draw(t, temperatureView);
-        });
+        const sf::Image image =
+            renderToImage(target, size, sf::Color::Black,
+                          [&](sf::RenderTarget& t) { world.draw(t, temperatureView); });
         EXPECT_EQ(lastGridPath(), GetParam()) << "World::draw took the other way";
         return image;
     }
@@ -202,10 +186,9 @@ TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
     CaptureStream out(std::cout);  // the unknown names' messages
     for (const Frame& frame : frames) {
         for (const bool prepared : {false, true}) {
-            const sf::Image reference =
-                renderInto(referenceTarget, frame.size, [&](sf::RenderTarget& t) {
-                    drawCellByCell(t, world, frame.temperatureView);
-                });
+            const sf::Image reference = renderToImage(
+                referenceTarget, frame.size, sf::Color::Black,
+                [&](sf::RenderTarget& t) { drawCellByCell(t, world, frame.temperatureView); });
             const sf::Image drawn = draw(world, frame.temperatureView, frame.size, prepared);
             SCOPED_TRACE(::testing::Message()
                          << frame.size.x << " x " << frame.size.y << ", "
