@@ -14,8 +14,8 @@
 // Needs an X display: run it under xvfb-run. It works in the run folder, so
 // the font and the icons are the ones the program reads.
 
+#include "app/program_palette.hpp"
 #include "app/status_overlay.hpp"
-#include "bench/program_palette.hpp"
 #include "bench/scenes.hpp"
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
@@ -45,7 +45,6 @@ constexpr unsigned targetHeight = 550;
 constexpr std::int32_t mouseX = 275;  // over the grid's middle, as in the comparison
 constexpr std::int32_t mouseY = 275;
 constexpr std::int32_t brushSize = 5;
-constexpr unsigned readoutSize = 15;
 const sf::Color black{0, 0, 0, 255};
 
 void finish(sf::RenderTexture& target) {
@@ -79,7 +78,7 @@ struct Fixture {
     World mixed = tessolin::bench::mixedScene();
     World painted = tessolin::bench::paintedScene();
     World running = tessolin::bench::paintedScene();  // stepped by the whole-frame benchmark
-    tessolin::ElementPalette palette = tessolin::bench::programPalette();
+    tessolin::ElementPalette palette = tessolin::programPalette();
     tessolin::StatusOverlay overlay{tessolin::fontFile};
     sf::Font font;  // loaded once, for the cached-font figures
 };
@@ -148,8 +147,9 @@ void registerAll(Fixture& f) {
     });
     addDrawing("inspector_text/kept_font", f, [&f, &target] {
         const auto readout = tessolin::inspectorReadout(f.painted, mouseX, mouseY);
-        sf::Text text = tessolin::sfc::makeText(f.font, *readout, readoutSize);
-        text.setPosition({550.0f, 490.0f});
+        sf::Text text =
+            tessolin::sfc::makeText(f.font, *readout, tessolin::readoutCharacterSize);
+        text.setPosition({tessolin::readoutX, tessolin::readoutY});
         target.draw(text, sf::RenderStates::Default);
     });
     // What telling a changed font file from an unchanged one costs per frame.
@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot set up: render texture, font or icons missing" << std::endl;
         return 1;
     }
+    fixture.palette.selected = 2;  // water, the last material the frame-cost comparison paints
     registerAll(fixture);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

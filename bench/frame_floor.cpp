@@ -11,32 +11,21 @@
 // run folder. Its first frame shows air in every cell, the colour an outside
 // observer waits for.
 
-#include "bench/program_palette.hpp"
+#include "app/program_palette.hpp"
+#include "app/status_overlay.hpp"
 #include "render/cell_readout.hpp"
 #include "render/colours.hpp"
 #include "render/grid_texture.hpp"
 #include "render/sfml_compat.hpp"
+#include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
 
-#include <array>
 #include <cstdint>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr std::int32_t gridSide = 50;
-constexpr std::size_t changedPerFrame = gridSide * gridSide / 10;
-const tessolin::GridGeometry geometry{gridSide, gridSide, 10, 1};
-
-// The colours cells change to: the material table.
-const std::array<const char*, 9> elements{"air",   "sand", "rock",         "water", "ice",
-                                          "steam", "lava", "molten glass", "glass"};
-
-}  // namespace
 
 int main() {
     sf::RenderWindow window;
@@ -44,22 +33,33 @@ int main() {
     if (!window.isOpen()) return 1;
     window.setFramerateLimit(15);
 
+    // A new world, for its grid geometry and its element names only.
+    const tessolin::World world;
+    const tessolin::GridGeometry geometry{world.width, world.height, world.cellSize,
+                                          world.cellGap};
+    // The colours cells change to: every element's material colour.
     using tessolin::materialColour;
     std::vector<sf::Color> materials;
-    for (const char* element : elements) materials.push_back(*materialColour(element));
-    std::vector<sf::Color> cells(std::size_t{gridSide} * gridSide, materials[0]);
+    for (const std::string& element : world.elementNames) {
+        materials.push_back(*materialColour(element));
+    }
+    std::vector<sf::Color> cells(
+        static_cast<std::size_t>(world.width) * static_cast<std::size_t>(world.height),
+        *materialColour("air"));
+    const std::size_t changedPerFrame = cells.size() / 10;
     tessolin::GridTexture grid;
 
-    const tessolin::ElementPalette palette = tessolin::bench::programPalette();
+    tessolin::ElementPalette palette = tessolin::programPalette();
+    palette.selected = 2;  // water, the last material the frame-cost comparison paints
 
     // The program's two texts, at its places and size, rebuilt every frame
     // as it rebuilds them.
     sf::Font font;
     const bool haveFont = tessolin::sfc::openFont(font, tessolin::fontFile);
-    sf::Text status = tessolin::sfc::makeText(font, "", 15);
-    status.setPosition({470.0f, 5.0f});
-    sf::Text readout = tessolin::sfc::makeText(font, "", 15);
-    readout.setPosition({550.0f, 490.0f});
+    sf::Text status = tessolin::sfc::makeText(font, "", tessolin::statusCharacterSize);
+    status.setPosition({tessolin::statusX, tessolin::statusY});
+    sf::Text readout = tessolin::sfc::makeText(font, "", tessolin::readoutCharacterSize);
+    readout.setPosition({tessolin::readoutX, tessolin::readoutY});
 
     sf::RectangleShape outline({54.0f, 54.0f});
     outline.setPosition({220.0f, 220.0f});
