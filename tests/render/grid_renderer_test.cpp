@@ -212,27 +212,26 @@ TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
     world.cells[3][7].type = "Sand";
     world.cells[3][2].type = "";
     world.cells[1][40].type = "none";
+    const std::string messages = "Unknown type: none\nUnknown type: \nUnknown type: Sand\n";
     {
         CaptureStream out(std::cout);
         const sf::Image image = draw(world, false);
-        EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n");
+        EXPECT_EQ(out.text(), messages);
         EXPECT_TRUE(sameColour(sfc::getPixel(image, 3 * 11 + 5, 7 * 11 + 5), unknownColour));
         expectGrid(image, world, false);
     }
     {
         CaptureStream out(std::cout);
         draw(world, false);
-        EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n")
-            << "reported again in every frame";
+        EXPECT_EQ(out.text(), messages) << "reported again in every frame";
     }
     {
         CaptureStream out(std::cout);
         prepareGrid(world, false);
-        EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n")
+        EXPECT_EQ(out.text(), messages)
             << "reported while the colours are worked out ahead of the draw";
         const sf::Image image = draw(world, false);
-        EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n")
-            << "and not again by the draw";
+        EXPECT_EQ(out.text(), messages) << "and not again by the draw";
         expectGrid(image, world, false);
     }
     CaptureStream out(std::cout);
