@@ -19,10 +19,11 @@
 
 #include "app/frame_input.hpp"
 #include "app/platform.hpp"
+#include "app/program_palette.hpp"
 #include "app/sfml_host.hpp"
 #include "app/status_overlay.hpp"
-#include "render/colours.hpp"
 #include "render/cell_readout.hpp"
+#include "render/grid_renderer.hpp"
 #include "render/icons.hpp"
 #include "render/palette.hpp"
 #include "world/world.hpp"
@@ -38,18 +39,6 @@ constexpr unsigned windowWidth = 650;
 constexpr unsigned windowHeight = 550;
 constexpr unsigned frameRateLimit = 15;
 const sf::Color background{0, 0, 0, 255};
-
-tessolin::ElementPalette makePalette() {
-    using tessolin::materialColour;
-    tessolin::ElementPalette palette({"sand", "rock", "water"},
-                                     {*materialColour("sand"), *materialColour("rock"),
-                                      *materialColour("water")},
-                                     "right");
-    palette.loadImage("heat", "heat_element.png");
-    palette.loadImage("cool", "cool_element.png");
-    palette.loadImage("none", "none_element.png");
-    return palette;
-}
 
 }  // namespace
 
@@ -77,7 +66,7 @@ int main() {
     window.setFramerateLimit(frameRateLimit);
 
     World world;
-    ElementPalette palette = makePalette();
+    ElementPalette palette = programPalette();
     std::optional<StatusOverlay> overlay;
     try {
         overlay.emplace(fontFile);
@@ -95,6 +84,8 @@ int main() {
         if (runFrameInput(host, state, world, palette) == FrameOutcome::Quit) break;
 
         console.clear();
+        // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
+        prepareGrid(world, state.temperatureView);
         window.clear(background);
         const sf::Vector2i mouse = sf::Mouse::getPosition(window);
         overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);

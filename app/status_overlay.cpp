@@ -7,9 +7,6 @@ namespace tessolin {
 
 namespace {
 
-constexpr unsigned statusCharacterSize = 15;
-constexpr float statusX = 470.0f;
-constexpr float statusY = 5.0f;
 constexpr float outlineThickness = 2.0f;
 const sf::Color outlineColour{255, 0, 0, 255};
 const sf::Color transparent{0, 0, 0, 0};

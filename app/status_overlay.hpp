@@ -11,6 +11,11 @@
 
 namespace tessolin {
 
+// Where the status text starts in the window, and its size.
+inline constexpr float statusX = 470.0f;
+inline constexpr float statusY = 5.0f;
+inline constexpr unsigned statusCharacterSize = 15;
+
 // The status text's string: the pause line, the selected item, the display
 // mode and the frame rate truncated toward zero.
 std::string statusString(const std::string& pauseMessage, const std::string& selectedName,

@@ -5,16 +5,17 @@
 // that both must match, the brush outline, the inspector (with the font cost split
 // out), the palette, the status text, and a whole frame short of presenting.
 //
-// Every measured piece clears the texture first and waits for the GL driver
-// to finish (glFinish), so the figures hold the rasterising too; "clear" is
-// that floor alone. Time is wall time; CPU is the whole process's, which
-// counts the threads of a software rasteriser as well.
+// Every measured piece clears the texture first (the whole frame does its
+// step and the grid's upload before that, as the program does) and waits for
+// the GL driver to finish (glFinish), so the figures hold the rasterising
+// too; "clear" is that floor alone. Time is wall time; CPU is the whole
+// process's, which counts the threads of a software rasteriser as well.
 //
 // Needs an X display: run it under xvfb-run. It works in the run folder, so
 // the font and the icons are the ones the program reads.
 
+#include "app/program_palette.hpp"
 #include "app/status_overlay.hpp"
-#include "bench/program_palette.hpp"
 #include "bench/scenes.hpp"
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
@@ -44,7 +45,6 @@ constexpr unsigned targetHeight = 550;
 constexpr std::int32_t mouseX = 275;  // over the grid's middle, as in the comparison
 constexpr std::int32_t mouseY = 275;
 constexpr std::int32_t brushSize = 5;
-constexpr unsigned readoutSize = 15;
 const sf::Color black{0, 0, 0, 255};
 
 void finish(sf::RenderTexture& target) {
@@ -78,15 +78,18 @@ struct Fixture {
     World mixed = tessolin::bench::mixedScene();
     World painted = tessolin::bench::paintedScene();
     World running = tessolin::bench::paintedScene();  // stepped by the whole-frame benchmark
-    tessolin::ElementPalette palette = tessolin::bench::programPalette();
+    tessolin::ElementPalette palette = tessolin::programPalette();
     tessolin::StatusOverlay overlay{tessolin::fontFile};
     sf::Font font;  // loaded once, for the cached-font figures
 };
 
-// Registers one drawing benchmark: clear, the piece, wait for the driver.
-void addDrawing(const std::string& name, Fixture& f, std::function<void()> piece) {
-    benchmark::RegisterBenchmark(name.c_str(), [&f, piece](benchmark::State& state) {
+// Registers one drawing benchmark: what comes before the clear, the clear, the
+// piece, wait for the driver.
+void addDrawing(const std::string& name, Fixture& f, std::function<void()> piece,
+                std::function<void()> beforeClear = [] {}) {
+    benchmark::RegisterBenchmark(name.c_str(), [&f, piece, beforeClear](benchmark::State& state) {
         for (auto _ : state) {
+            beforeClear();
             f.target.clear(black);
             piece();
             finish(f.target);
@@ -144,8 +147,9 @@ void registerAll(Fixture& f) {
     });
     addDrawing("inspector_text/kept_font", f, [&f, &target] {
         const auto readout = tessolin::inspectorReadout(f.painted, mouseX, mouseY);
-        sf::Text text = tessolin::sfc::makeText(f.font, *readout, readoutSize);
-        text.setPosition({550.0f, 490.0f});
+        sf::Text text =
+            tessolin::sfc::makeText(f.font, *readout, tessolin::readoutCharacterSize);
+        text.setPosition({tessolin::readoutX, tessolin::readoutY});
         target.draw(text, sf::RenderStates::Default);
     });
     // What telling a changed font file from an unchanged one costs per frame.
@@ -168,10 +172,13 @@ void registerAll(Fixture& f) {
         f.overlay.draw(target);
     });
     // A whole frame of the running program but for presenting it: the step
-    // on the painted scene as it settles, then everything drawn in the
-    // program's order.
-    addDrawing("frame/without_present", f, [&f, &target] {
+    // on the painted scene as it settles and the grid's upload, then the
+    // clear and everything drawn in the program's order.
+    const auto stepAndUpload = [&f] {
         f.running.update();
+        tessolin::prepareGrid(f.running, false);
+    };
+    addDrawing("frame/without_present", f, [&f, &target] {
         f.overlay.countFrame();
         f.overlay.update("", f.palette.selectedName(), "standard");
         f.running.draw(target, false);
@@ -179,7 +186,7 @@ void registerAll(Fixture& f) {
         f.running.drawInspector(target, mouseX, mouseY);
         f.palette.draw(target);
         f.overlay.draw(target);
-    });
+    }, stepAndUpload);
 }
 
 }  // namespace
@@ -199,6 +206,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot set up: render texture, font or icons missing" << std::endl;
         return 1;
     }
+    fixture.palette.selected = 2;  // water, the last material the frame-cost comparison paints
     registerAll(fixture);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

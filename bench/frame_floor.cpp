@@ -1,41 +1,31 @@
 // The cheapest frame the frame-cost comparison knows of: the program's
 // picture drawn the way the program draws it, with nothing else to do. The
-// 50 x 50 grid is one texture drawn by GridTexture, with about a tenth of its
-// cells changing in every frame; then the brush outline, the readout's three
-// lines, the palette column and the status text's three lines, in a 650 x 550
-// window at 15 frames per second. There is no simulation, no input polling
-// and no per-cell lookup of names. It ends when the window is closed.
+// 50 x 50 grid is one texture drawn by GridTexture, uploaded before the
+// window's clear, with about a tenth of its cells changing in every frame;
+// then the brush outline, the readout's three lines, the palette column and
+// the status text's three lines, in a 650 x 550 window at 15 frames per
+// second. There is no simulation, no input polling and no per-cell lookup of
+// names. It ends when the window is closed.
 //
 // It reads the font and the icons from its working directory, the program's
 // run folder. Its first frame shows air in every cell, the colour an outside
 // observer waits for.
 
-#include "bench/program_palette.hpp"
+#include "app/program_palette.hpp"
+#include "app/status_overlay.hpp"
 #include "render/cell_readout.hpp"
 #include "render/colours.hpp"
 #include "render/grid_texture.hpp"
 #include "render/sfml_compat.hpp"
+#include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
 
-#include <array>
 #include <cstdint>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr std::int32_t gridSide = 50;
-constexpr std::size_t changedPerFrame = gridSide * gridSide / 10;
-const tessolin::GridGeometry geometry{gridSide, gridSide, 10, 1};
-
-// The colours cells change to: the material table.
-const std::array<const char*, 9> elements{"air",   "sand", "rock",         "water", "ice",
-                                          "steam", "lava", "molten glass", "glass"};
-
-}  // namespace
 
 int main() {
     sf::RenderWindow window;
@@ -43,22 +33,33 @@ int main() {
     if (!window.isOpen()) return 1;
     window.setFramerateLimit(15);
 
+    // A new world, for its grid geometry and its element names only.
+    const tessolin::World world;
+    const tessolin::GridGeometry geometry{world.width, world.height, world.cellSize,
+                                          world.cellGap};
+    // The colours cells change to: every element's material colour.
     using tessolin::materialColour;
     std::vector<sf::Color> materials;
-    for (const char* element : elements) materials.push_back(*materialColour(element));
-    std::vector<sf::Color> cells(std::size_t{gridSide} * gridSide, materials[0]);
+    for (const std::string& element : world.elementNames) {
+        materials.push_back(*materialColour(element));
+    }
+    std::vector<sf::Color> cells(
+        static_cast<std::size_t>(world.width) * static_cast<std::size_t>(world.height),
+        *materialColour("air"));
+    const std::size_t changedPerFrame = cells.size() / 10;
     tessolin::GridTexture grid;
 
-    const tessolin::ElementPalette palette = tessolin::bench::programPalette();
+    tessolin::ElementPalette palette = tessolin::programPalette();
+    palette.selected = 2;  // water, the last material the frame-cost comparison paints
 
     // The program's two texts, at its places and size, rebuilt every frame
     // as it rebuilds them.
     sf::Font font;
     const bool haveFont = tessolin::sfc::openFont(font, tessolin::fontFile);
-    sf::Text status = tessolin::sfc::makeText(font, "", 15);
-    status.setPosition({470.0f, 5.0f});
-    sf::Text readout = tessolin::sfc::makeText(font, "", 15);
-    readout.setPosition({550.0f, 490.0f});
+    sf::Text status = tessolin::sfc::makeText(font, "", tessolin::statusCharacterSize);
+    status.setPosition({tessolin::statusX, tessolin::statusY});
+    sf::Text readout = tessolin::sfc::makeText(font, "", tessolin::readoutCharacterSize);
+    readout.setPosition({tessolin::readoutX, tessolin::readoutY});
 
     sf::RectangleShape outline({54.0f, 54.0f});
     outline.setPosition({220.0f, 220.0f});
@@ -74,12 +75,14 @@ int main() {
         while (const auto event = tessolin::sfc::pollEvent(window)) {
             if (event->kind == tessolin::sfc::Event::Kind::Closed) window.close();
         }
-        window.clear(sf::Color::Black);
-        if (!grid.draw(window, cells, geometry)) {
+        // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
+        if (!grid.upload(cells, geometry)) {
             std::cerr << "frame floor: the grid texture cannot be drawn here (no shaders?)"
                       << std::endl;
             return 1;
         }
+        window.clear(sf::Color::Black);
+        grid.draw(window);
         window.draw(outline);
         if (haveFont) {
             readout.setString("sand\nTemp: " + std::to_string(frame % 1000) + ".00\nState: powder");

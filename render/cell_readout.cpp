@@ -21,10 +21,6 @@ namespace tessolin {
 
 namespace {
 
-constexpr unsigned readoutCharacterSize = 15;
-constexpr float readoutX = 550.0f;
-constexpr float readoutY = 490.0f;
-
 // What tells one version of a file from another: a file replaced, rewritten,
 // renamed over or made unreadable differs in at least one of these.
 struct FileIdentity {

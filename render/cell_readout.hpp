@@ -21,4 +21,9 @@ std::string formatTemperature(float temperature);
 // The font file that the readout and the status text use.
 inline constexpr const char* fontFile = "ARIAL.TTF";
 
+// Where the readout's text starts in the window, and its size.
+inline constexpr float readoutX = 550.0f;
+inline constexpr float readoutY = 490.0f;
+inline constexpr unsigned readoutCharacterSize = 15;
+
 }  // namespace tessolin

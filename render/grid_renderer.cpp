@@ -65,7 +65,10 @@ namespace {
 // shader must not outlive the graphics library's own state at exit.
 struct GridDrawing {
     GridTexture texture;
-    std::vector<sf::Color> colours;  // this frame's cell colours, row by row
+    std::vector<sf::Color> colours;  // the cell colours last worked out, row by row
+    bool uploaded = false;           // ... and loaded into the texture
+    const World* preparedWorld = nullptr;  // what prepareGrid did them for, until the draw
+    bool preparedView = false;
     bool trianglesForced = false;
     GridPath lastPath = GridPath::Triangles;
 };
@@ -104,20 +107,17 @@ void drawTriangles(sf::RenderTarget& target, const std::vector<sf::Color>& colou
     }
 }
 
-}  // namespace
-
-GridPath lastGridPath() { return gridDrawing().lastPath; }
-
-void forceGridTriangles(bool force) { gridDrawing().trianglesForced = force; }
-
-void World::draw(sf::RenderTarget& target, bool temperatureView) const {
-    GridDrawing& drawing = gridDrawing();
-    const GridGeometry geometry{width, height, cellSize, cellGap};
-    drawing.colours.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+// Works out the colours of the world's cells for the view into `drawing`,
+// and uploads them unless the triangles are forced.
+void prepareColours(GridDrawing& drawing, const World& world, bool temperatureView) {
+    const GridGeometry geometry{world.width, world.height, world.cellSize, world.cellGap};
+    drawing.colours.resize(static_cast<std::size_t>(world.width) *
+                           static_cast<std::size_t>(world.height));
     // Column by column, which fixes the order of the messages.
-    for (std::int32_t x = 0; x < width; ++x) {
-        for (std::int32_t y = 0; y < height; ++y) {
-            const Cell& cell = cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+    for (std::int32_t x = 0; x < world.width; ++x) {
+        for (std::int32_t y = 0; y < world.height; ++y) {
+            const Cell& cell =
+                world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             sf::Color& colour = drawing.colours[geometry.index(x, y)];
             if (temperatureView) {
                 colour = temperatureColour(cell.temperature);
@@ -129,11 +129,35 @@ void World::draw(sf::RenderTarget& target, bool temperatureView) const {
             }
         }
     }
-    if (!drawing.trianglesForced && drawing.texture.draw(target, drawing.colours, geometry)) {
+    drawing.uploaded =
+        !drawing.trianglesForced && drawing.texture.upload(drawing.colours, geometry);
+}
+
+}  // namespace
+
+GridPath lastGridPath() { return gridDrawing().lastPath; }
+
+void forceGridTriangles(bool force) { gridDrawing().trianglesForced = force; }
+
+void prepareGrid(const World& world, bool temperatureView) {
+    GridDrawing& drawing = gridDrawing();
+    prepareColours(drawing, world, temperatureView);
+    drawing.preparedWorld = &world;
+    drawing.preparedView = temperatureView;
+}
+
+void World::draw(sf::RenderTarget& target, bool temperatureView) const {
+    GridDrawing& drawing = gridDrawing();
+    if (drawing.preparedWorld != this || drawing.preparedView != temperatureView) {
+        prepareColours(drawing, *this, temperatureView);
+    }
+    drawing.preparedWorld = nullptr;
+    if (drawing.uploaded) {
+        drawing.texture.draw(target);
         drawing.lastPath = GridPath::Texture;
         return;
     }
-    drawTriangles(target, drawing.colours, geometry);
+    drawTriangles(target, drawing.colours, GridGeometry{width, height, cellSize, cellGap});
     drawing.lastPath = GridPath::Triangles;
 }
 

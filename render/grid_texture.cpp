@@ -55,8 +55,7 @@ bool GridTexture::shaderReady() {
     return shaderState_ == ShaderState::Ready;
 }
 
-bool GridTexture::draw(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
-                       const GridGeometry& geometry) {
+bool GridTexture::upload(const std::vector<sf::Color>& colours, const GridGeometry& geometry) {
     if (geometry.columns <= 0 || geometry.rows <= 0 || geometry.cellSize <= 0 ||
         geometry.cellGap < 0) {
         return false;
@@ -74,13 +73,17 @@ bool GridTexture::draw(sf::RenderTarget& target, const std::vector<sf::Color>& c
 
     shader_.setUniform("pitch", static_cast<float>(geometry.pitch()));
     shader_.setUniform("cellSize", static_cast<float>(geometry.cellSize));
+    width_ = static_cast<float>(geometry.columns * geometry.pitch());
+    height_ = static_cast<float>(geometry.rows * geometry.pitch());
+    return true;
+}
 
+void GridTexture::draw(sf::RenderTarget& target) const {
+    if (width_ <= 0.0f) return;  // nothing uploaded yet
     // The whole grid, gaps included, as one quad.
-    const auto width = static_cast<float>(geometry.columns * geometry.pitch());
-    const auto height = static_cast<float>(geometry.rows * geometry.pitch());
     std::array<sf::Vertex, 4> quad;
     const std::array<sf::Vector2f, 4> corners{
-        {{0.0f, 0.0f}, {width, 0.0f}, {0.0f, height}, {width, height}}};
+        {{0.0f, 0.0f}, {width_, 0.0f}, {0.0f, height_}, {width_, height_}}};
     for (std::size_t i = 0; i < quad.size(); ++i) {
         quad[i].position = corners[i];
         quad[i].texCoords = corners[i];
@@ -90,7 +93,6 @@ bool GridTexture::draw(sf::RenderTarget& target, const std::vector<sf::Color>& c
     states.texture = &texture_;
     states.shader = &shader_;
     target.draw(quad.data(), quad.size(), sf::PrimitiveType::TriangleStrip, states);
-    return true;
 }
 
 }  // namespace tessolin

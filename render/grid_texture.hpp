@@ -18,7 +18,7 @@ struct GridGeometry {
 
     std::int32_t pitch() const { return cellSize + cellGap; }
 
-    // Where the colour of cell (x, y) goes in GridTexture::draw's colours.
+    // Where the colour of cell (x, y) goes in GridTexture::upload's colours.
     std::size_t index(std::int32_t x, std::int32_t y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
                static_cast<std::size_t>(x);
@@ -37,13 +37,20 @@ struct GridGeometry {
 // lives.
 class GridTexture {
 public:
-    // Draws the grid at the target's origin in its current view, the gaps
-    // painted black. `colours` holds the cell colours row by row: cell
-    // (x, y) at y * columns + x. Returns false, drawing nothing, when there
-    // are no shaders, the driver rejects this one, the texture cannot be made,
-    // or `colours` does not fit the geometry.
-    bool draw(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
-              const GridGeometry& geometry);
+    // Loads the cell colours into the texture. `colours` holds them row by
+    // row: cell (x, y) at y * columns + x. Returns false when there are no
+    // shaders, the driver rejects this one, the texture cannot be made, or
+    // `colours` does not fit the geometry.
+    //
+    // SFML ends a texture update with a flush of the current GL context. Made
+    // before a target is cleared, while nothing is pending, that adds no
+    // pass; made after the clear, it makes a software rasteriser draw the
+    // clear as a pass of its own (bench/README.md).
+    bool upload(const std::vector<sf::Color>& colours, const GridGeometry& geometry);
+
+    // Draws the grid last uploaded at the target's origin in its current view,
+    // the gaps painted black; nothing before the first upload.
+    void draw(sf::RenderTarget& target) const;
 
 private:
     // Builds the shader on the first call; a failure is remembered.
@@ -54,6 +61,8 @@ private:
     ShaderState shaderState_ = ShaderState::Untried;
     sf::Shader shader_;
     sf::Texture texture_;  // one texel per cell
+    float width_ = 0.0f;   // the uploaded grid's size in pixels, gaps included
+    float height_ = 0.0f;
 };
 
 }  // namespace tessolin

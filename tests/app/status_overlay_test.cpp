@@ -1,6 +1,7 @@
 #include "app/status_overlay.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
+#include "tests/support/pixels.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
@@ -111,20 +112,19 @@ TEST(StatusOverlay, DrawsARedTwoPixelOutlineOutsideTheSquare) {
     TESSOLIN_NEED_DISPLAY();
     StatusOverlay overlay(fontPath());
     const World world;
-    sf::RenderTexture target;
-    ASSERT_TRUE(sfc::createRenderTexture(target, 650, 550));
-    target.clear(sf::Color::Black);
-    overlay.drawBrushOutline(target, world, 1, 33, 44);  // 10 x 10 at (33, 44)
-    overlay.drawBrushOutline(target, world, 1, 550, 300);  // empty square: nothing
-    target.display();
-    const sf::Image image = target.getTexture().copyToImage();
+    const sf::Image image =
+        testing::renderToImage({650, 550}, sf::Color::Black, [&](sf::RenderTarget& target) {
+            overlay.drawBrushOutline(target, world, 1, 33, 44);    // 10 x 10 at (33, 44)
+            overlay.drawBrushOutline(target, world, 1, 550, 300);  // empty square: nothing
+        });
     const sf::Color red{255, 0, 0, 255};
     for (unsigned x = 0; x < 650; ++x) {
         for (unsigned y = 0; y < 550; ++y) {
             const bool inRing = x >= 31 && x < 45 && y >= 42 && y < 56;
             const bool inSquare = x >= 33 && x < 43 && y >= 44 && y < 54;
             const sf::Color expected = inRing && !inSquare ? red : sf::Color::Black;
-            ASSERT_EQ(sfc::getPixel(image, x, y), expected) << "(" << x << ", " << y << ")";
+            ASSERT_TRUE(testing::sameColour(sfc::getPixel(image, x, y), expected))
+                << "(" << x << ", " << y << ")";
         }
     }
 }
@@ -133,12 +133,8 @@ TEST(StatusOverlay, DrawsItsTextInWhiteFromItsPosition) {
     TESSOLIN_NEED_DISPLAY();
     StatusOverlay overlay(fontPath());
     overlay.update("paused\n", "none", "standard");
-    sf::RenderTexture target;
-    ASSERT_TRUE(sfc::createRenderTexture(target, 650, 550));
-    target.clear(sf::Color::Black);
-    overlay.draw(target);
-    target.display();
-    const sf::Image image = target.getTexture().copyToImage();
+    const sf::Image image = testing::renderToImage(
+        {650, 550}, sf::Color::Black, [&](sf::RenderTarget& target) { overlay.draw(target); });
     int white = 0;
     for (unsigned x = 0; x < 650; ++x) {
         for (unsigned y = 0; y < 550; ++y) {

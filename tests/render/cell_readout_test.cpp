@@ -1,6 +1,7 @@
 #include "render/cell_readout.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
+#include "tests/support/pixels.hpp"
 #include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -71,12 +72,8 @@ TEST(Inspector, FormatsTemperaturesWithTwoDecimalsWhateverTheLocale) {
 
 // Counts the pixels that the readout lit in its corner of the window.
 int litReadoutPixels(const World& world, std::int32_t x, std::int32_t y) {
-    sf::RenderTexture target;
-    EXPECT_TRUE(sfc::createRenderTexture(target, 650, 550));
-    target.clear(sf::Color::Black);
-    world.drawInspector(target, x, y);
-    target.display();
-    const sf::Image image = target.getTexture().copyToImage();
+    const sf::Image image = testing::renderToImage(
+        {650, 550}, sf::Color::Black, [&](sf::RenderTarget& t) { world.drawInspector(t, x, y); });
     int lit = 0;
     for (unsigned px = 0; px < 650; ++px) {
         for (unsigned py = 0; py < 550; ++py) {
@@ -127,12 +124,8 @@ TEST(Inspector, DrawsAtItsCornerOverTheGridOnlyAndFollowsTheFontFile) {
 
 // The readout's pixels, drawn over black.
 sf::Image readoutPicture(const World& world) {
-    sf::RenderTexture target;
-    EXPECT_TRUE(sfc::createRenderTexture(target, 650, 550));
-    target.clear(sf::Color::Black);
-    world.drawInspector(target, 100, 100);
-    target.display();
-    return target.getTexture().copyToImage();
+    return testing::renderToImage({650, 550}, sf::Color::Black,
+                                  [&](sf::RenderTarget& t) { world.drawInspector(t, 100, 100); });
 }
 
 bool samePicture(const sf::Image& a, const sf::Image& b) {

@@ -2,6 +2,7 @@
 #include "render/grid_renderer.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
+#include "tests/support/pixels.hpp"
 #include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -15,14 +16,8 @@ namespace tessolin {
 namespace {
 
 using testing::CaptureStream;
-
-::testing::AssertionResult sameColour(sf::Color actual, sf::Color expected) {
-    if (actual == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got (" << int{actual.r} << ", " << int{actual.g} << ", " << int{actual.b} << ", "
-           << int{actual.a} << "), expected (" << int{expected.r} << ", " << int{expected.g}
-           << ", " << int{expected.b} << ", " << int{expected.a} << ")";
-}
+using testing::renderToImage;
+using testing::sameColour;
 
 TEST(TemperatureRamp, GivesTheColourOfEachSegmentAndClampsAboveThreeThousand) {
     struct RampCase {
@@ -66,17 +61,6 @@ TEST(MaterialColours, KnowsExactlyTheNineElements) {
     for (const char* unknown : {"", "none", "Sand", "AIR", "molten  glass", "glass "}) {
         EXPECT_FALSE(materialColour(unknown).has_value()) << '"' << unknown << '"';
     }
-}
-
-// Draws onto black into a target of the given size, as a frame does, and
-// reads the pixels back.
-template <typename Draw>
-sf::Image renderInto(sf::RenderTexture& target, sf::Vector2u size, Draw draw) {
-    EXPECT_TRUE(sfc::createRenderTexture(target, size.x, size.y));
-    target.clear(sf::Color::Black);
-    draw(target);
-    target.display();
-    return target.getTexture().copyToImage();
 }
 
 // The picture the renderer must match: one rectangle per cell.
@@ -153,12 +137,15 @@ protected:
     }
     void TearDown() override { forceGridTriangles(false); }
 
-    // World::draw into a target of the given size; checks it took this
-    // test's way.
-    sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550}) {
-        const sf::Image image = renderInto(target, size, [&](sf::RenderTarget& t) {
-            world.draw(t, temperatureView);
-        });
+    // World::draw onto black in a target of the given size, after
+    // prepareGrid before the target's clear when `prepared`, as a frame does;
+    // checks it took this test's way.
+    sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550},
+                   bool prepared = false) {
+        if (prepared) prepareGrid(world, temperatureView);
+        const sf::Image image =
+            renderToImage(target, size, sf::Color::Black,
+                          [&](sf::RenderTarget& t) { world.draw(t, temperatureView); });
         EXPECT_EQ(lastGridPath(), GetParam()) << "World::draw took the other way";
         return image;
     }
@@ -180,9 +167,10 @@ TEST_P(GridPaths, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
 
 // The same target drawn again and again, resized between frames as a window
 // is (one unit per pixel), smaller and larger than the grid, the views
-// alternating; each frame is drawn right after the reference, in another
-// target, so the texture is brought up to date while the other target's
-// context is the current one.
+// alternating, each frame once with the draw working out the colours and
+// once after prepareGrid before the target's clear; each frame is drawn
+// right after the reference, in another target, so the texture is brought up
+// to date while the other target's context is the current one.
 TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
     const World world = everyColourWorld();
     struct Frame {
@@ -197,20 +185,23 @@ TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
     sf::RenderTexture referenceTarget;
     CaptureStream out(std::cout);  // the unknown names' messages
     for (const Frame& frame : frames) {
-        const sf::Image reference = renderInto(referenceTarget, frame.size, [&](sf::RenderTarget& t) {
-            drawCellByCell(t, world, frame.temperatureView);
-        });
-        const sf::Image drawn = draw(world, frame.temperatureView, frame.size);
-        SCOPED_TRACE(::testing::Message() << frame.size.x << " x " << frame.size.y << ", "
-                                          << (frame.temperatureView ? "temperature" : "material")
-                                          << " view");
-        expectGrid(drawn, world, frame.temperatureView);
-        ASSERT_EQ(drawn.getSize(), reference.getSize());
-        for (unsigned px = 0; px < frame.size.x; ++px) {
-            for (unsigned py = 0; py < frame.size.y; ++py) {
-                ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
-                                       sfc::getPixel(reference, px, py)))
-                    << "pixel (" << px << ", " << py << ")";
+        for (const bool prepared : {false, true}) {
+            const sf::Image reference = renderToImage(
+                referenceTarget, frame.size, sf::Color::Black,
+                [&](sf::RenderTarget& t) { drawCellByCell(t, world, frame.temperatureView); });
+            const sf::Image drawn = draw(world, frame.temperatureView, frame.size, prepared);
+            SCOPED_TRACE(::testing::Message()
+                         << frame.size.x << " x " << frame.size.y << ", "
+                         << (frame.temperatureView ? "temperature" : "material") << " view"
+                         << (prepared ? ", prepared" : ""));
+            expectGrid(drawn, world, frame.temperatureView);
+            ASSERT_EQ(drawn.getSize(), reference.getSize());
+            for (unsigned px = 0; px < frame.size.x; ++px) {
+                for (unsigned py = 0; py < frame.size.y; ++py) {
+                    ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
+                                           sfc::getPixel(reference, px, py)))
+                        << "pixel (" << px << ", " << py << ")";
+                }
             }
         }
     }
@@ -221,23 +212,55 @@ TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
     world.cells[3][7].type = "Sand";
     world.cells[3][2].type = "";
     world.cells[1][40].type = "none";
+    const std::string messages = "Unknown type: none\nUnknown type: \nUnknown type: Sand\n";
     {
         CaptureStream out(std::cout);
         const sf::Image image = draw(world, false);
-        EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n");
+        EXPECT_EQ(out.text(), messages);
         EXPECT_TRUE(sameColour(sfc::getPixel(image, 3 * 11 + 5, 7 * 11 + 5), unknownColour));
         expectGrid(image, world, false);
     }
     {
         CaptureStream out(std::cout);
         draw(world, false);
-        EXPECT_EQ(out.text(), "Unknown type: none\nUnknown type: \nUnknown type: Sand\n")
-            << "reported again in every frame";
+        EXPECT_EQ(out.text(), messages) << "reported again in every frame";
+    }
+    {
+        CaptureStream out(std::cout);
+        prepareGrid(world, false);
+        EXPECT_EQ(out.text(), messages)
+            << "reported while the colours are worked out ahead of the draw";
+        const sf::Image image = draw(world, false);
+        EXPECT_EQ(out.text(), messages) << "and not again by the draw";
+        expectGrid(image, world, false);
     }
     CaptureStream out(std::cout);
     const sf::Image image = draw(world, true);
     EXPECT_EQ(out.text(), "") << "the temperature view does not look at element names";
     expectGrid(image, world, true);
+}
+
+// prepareGrid serves the next draw of the same world in the same view only:
+// a draw of another world or view, or a second draw, works it out anew.
+TEST_P(GridPaths, DrawOfAnotherWorldOrViewThanThePreparedOneDrawsThatOne) {
+    World prepared = everyColourWorld();
+    World other;
+    other.cells[10][20].type = "rock";
+    other.cells[30][5].temperature = 2500.0f;
+    CaptureStream out(std::cout);  // the unknown names' messages
+
+    prepareGrid(prepared, false);
+    expectGrid(draw(other, false), other, false);
+
+    prepareGrid(prepared, false);
+    expectGrid(draw(prepared, true), prepared, true);
+
+    prepareGrid(prepared, true);
+    expectGrid(draw(prepared, true), prepared, true);
+    prepared.cells[10][20].type = "water";
+    prepared.cells[30][5].temperature = -100.0f;
+    expectGrid(draw(prepared, true), prepared, true);
+    expectGrid(draw(prepared, false), prepared, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GridPaths,

@@ -1,5 +1,6 @@
 #include "render/palette.hpp"
 #include "tests/support/display.hpp"
+#include "tests/support/pixels.hpp"
 #include "render/sfml_compat.hpp"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <functional>
 #include <iostream>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <variant>
@@ -46,21 +45,13 @@ ElementPalette sixSwatches(std::string side = "right") {
 // silenced, as the program does at start-up, so only our messages remain.
 class PaletteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sfmlErrors = sf::err().rdbuf(nullptr);
-        standardError = std::cerr.rdbuf(captured.rdbuf());
-    }
+    void SetUp() override { sfmlErrors = sf::err().rdbuf(nullptr); }
+    void TearDown() override { sf::err().rdbuf(sfmlErrors); }
 
-    void TearDown() override {
-        std::cerr.rdbuf(standardError);
-        sf::err().rdbuf(sfmlErrors);
-    }
-
-    std::string errors() const { return captured.str(); }
+    std::string errors() const { return captured.text(); }
 
 private:
-    std::ostringstream captured;
-    std::streambuf* standardError = nullptr;
+    testing::CaptureStream captured{std::cerr};
     std::streambuf* sfmlErrors = nullptr;
 };
 
@@ -208,14 +199,6 @@ protected:
     void SetUp() override {
         PaletteTest::SetUp();
         TESSOLIN_NEED_DISPLAY();
-        directory = std::filesystem::temp_directory_path() /
-                    ("tessolin-palette-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(directory);
-    }
-
-    void TearDown() override {
-        if (!directory.empty()) std::filesystem::remove_all(directory);
-        PaletteTest::TearDown();
     }
 
     // Writes a PNG of the given size into the test's directory; returns its path.
@@ -225,22 +208,19 @@ protected:
         for (unsigned x = 0; x < width; ++x) {
             for (unsigned y = 0; y < height; ++y) sfc::setPixel(image, x, y, colourAt(x, y));
         }
-        const std::string path = (directory / name).string();
+        const std::string path = (directory.path() / name).string();
         EXPECT_TRUE(image.saveToFile(path)) << path;
         return path;
     }
 
-    // Draws the palette onto a cleared target of the given size and reads it back.
+    // Draws the palette onto the background in a target of the given size and
+    // reads it back.
     static sf::Image render(const ElementPalette& palette, sf::Vector2u size) {
-        sf::RenderTexture target;
-        EXPECT_TRUE(sfc::createRenderTexture(target, size.x, size.y));
-        target.clear(background);
-        palette.draw(target);
-        target.display();
-        return target.getTexture().copyToImage();
+        return testing::renderToImage(size, background,
+                                      [&](sf::RenderTarget& target) { palette.draw(target); });
     }
 
-    std::filesystem::path directory;
+    testing::TempDir directory;
 };
 
 // Every pixel of the rectangle that lies inside the image has the colour.
@@ -255,12 +235,8 @@ protected:
             }
             const sf::Color got =
                 sfc::getPixel(image, static_cast<unsigned>(x), static_cast<unsigned>(y));
-            if (got != colour) {
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is (" << int{got.r} << ", "
-                       << int{got.g} << ", " << int{got.b} << ", " << int{got.a}
-                       << "), expected (" << int{colour.r} << ", " << int{colour.g} << ", "
-                       << int{colour.b} << ", " << int{colour.a} << ")";
+            if (auto same = testing::sameColour(got, colour); !same) {
+                return same << " at pixel (" << x << ", " << y << ")";
             }
         }
     }
@@ -423,7 +399,7 @@ TEST_F(PaletteDrawTest, SamePathIsLoadedOnceAndShared) {
 
 TEST_F(PaletteDrawTest, MissingFileIsReportedAndAddsNothingUntilItExists) {
     ElementPalette palette({"sand", "rock"}, {sandColour, rockColour}, "right");
-    const std::string path = (directory / "heat_element.png").string();
+    const std::string path = (directory.path() / "heat_element.png").string();
     palette.loadImage("heat", path);
     EXPECT_EQ(errors(), "Failed to load image: " + path + "\n");
     EXPECT_EQ(palette.items.size(), 2u);
@@ -444,7 +420,7 @@ TEST_F(PaletteDrawTest, MissingFileIsReportedAndAddsNothingUntilItExists) {
 
 TEST_F(PaletteDrawTest, UndecodableFileIsReportedLikeAMissingOne) {
     ElementPalette palette({}, {}, "right");
-    const std::string path = (directory / "broken.png").string();
+    const std::string path = (directory.path() / "broken.png").string();
     {
         std::ofstream file(path);
         file << "not a picture";

@@ -1,14 +1,10 @@
-#pragma once
+#include "app/program_palette.hpp"
 
 #include "render/colours.hpp"
-#include "render/palette.hpp"
 
-namespace tessolin::bench {
+namespace tessolin {
 
-// The program's palette: three swatches and the three tool icons, read from
-// the working directory, with water selected, the last material the
-// frame-cost comparison paints.
-inline ElementPalette programPalette() {
+ElementPalette programPalette() {
     ElementPalette palette({"sand", "rock", "water"},
                            {*materialColour("sand"), *materialColour("rock"),
                             *materialColour("water")},
@@ -16,8 +12,7 @@ inline ElementPalette programPalette() {
     palette.loadImage("heat", "heat_element.png");
     palette.loadImage("cool", "cool_element.png");
     palette.loadImage("none", "none_element.png");
-    palette.selected = 2;
     return palette;
 }
 
-}  // namespace tessolin::bench
+}  // namespace tessolin
