@@ -244,6 +244,8 @@ class Session:
     def __enter__(self):
         shutil.rmtree(self.artifacts, ignore_errors=True)
         os.makedirs(self.artifacts)
+        if self.wine:
+            self.wine.stop()  # what a run that was killed left behind
         self.run_dir = tempfile.mkdtemp(prefix="tessolin-e2e-%s-" % self.name.replace("/", "_"))
         self.fresh_run_folder()
         if self.need_display:
