@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Paints a small scene into the real program under a private Xvfb, with real
 input, and saves the window in the material view and in the temperature view.
 
@@ -81,7 +81,7 @@ def glowing(image, cells):
     """The temperature view shows one of the cells at about 1400 degrees or
     more: orange to yellow."""
     for cell in cells:
-        r, g, b = image.px(*sc.centre(*cell))
+        r, g, b = image.getpixel(sc.centre(*cell))
         if r == 255 and b == 0 and g >= 100:
             return True
     return False
@@ -113,13 +113,10 @@ def boil(s):
 def save(image, path):
     """Writes the picture as an 8-bit RGB PNG at the strongest compression,
     with no metadata."""
-    stride = image.width * 3
-    rows = (image.data[y * stride:(y + 1) * stride] for y in range(image.height))
-    blob = im.encode_png(image.width, image.height, rows, level=9)
-    with open(path, "wb") as out:
-        out.write(blob)
-    print("%s: %d x %d, %d bytes" % (path, image.width, image.height, len(blob)))
-    return len(blob)
+    image.save(path, "PNG", compress_level=9)
+    size = os.path.getsize(path)
+    print("%s: %d x %d, %d bytes" % (path, image.width, image.height, size))
+    return size
 
 
 def main():
@@ -143,7 +140,7 @@ def main():
             s.move(*sc.centre(*(steam[len(steam) // 2] if steam else (39, 45))))
             materials = s.shot()
             s.tap("2")
-            temperature = s.wait_shot(lambda img: img.px(5, 5) == im.TEMPERATURE_20,
+            temperature = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
                                       "the temperature view")
             sizes = [save(materials, os.path.join(args.out, "materials.png")),
                      save(temperature, os.path.join(args.out, "temperature.png"))]

@@ -1,12 +1,12 @@
 """Drives the real Tessolin program for the end-to-end tests: a private Xvfb
 server, a fresh run folder, the program with its output captured, real input
-through XTEST (xdotool), screenshots through ImageMagick's import, and the
+through XTEST (xdotool), screenshots of the window's area of the screen, and the
 window manager's close request sent with Xlib. The Windows build's program
 runs under Wine, each scenario in a Wine session of its own (Wine).
 
 Every wait is bounded; everything started here is stopped at the end, and a
 child that outlives us is killed by the kernel (parent-death signal).
-Standard library only.
+Screenshots are Pillow images, grabbed from the X server's screen.
 """
 
 import ctypes
@@ -18,6 +18,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from PIL import ImageGrab
 
 import e2e_image as im
 
@@ -113,6 +115,12 @@ class XServer:
             raise CheckFailed("%s failed (%d): %s" % (
                 " ".join(args), done.returncode, done.stderr.decode(errors="replace").strip()))
         return done.stdout
+
+    def grab(self, box):
+        """The screen's pixels in a box (x, y, width, height): without a window
+        manager, what a mapped window shows is what the screen holds there."""
+        x, y, width, height = box
+        return ImageGrab.grab(bbox=(x, y, x + width, y + height), xdisplay=self.display)
 
     def stop(self):
         _stop(self.process)
@@ -316,7 +324,7 @@ class Session:
         self.window = self.frame = None
         if wait_window:
             self.window = self.find_window()
-            self.wait_shot(lambda img: img.px(5, 5) in (im.MATERIALS["air"], im.TEMPERATURE_20),
+            self.wait_shot(lambda img: img.getpixel((5, 5)) in (im.MATERIALS["air"], im.TEMPERATURE_20),
                            "the first drawn frame", timeout=20)
         return self.process
 
@@ -469,9 +477,7 @@ class Session:
         if wait > 0:
             time.sleep(wait)
         self.expect_running()
-        blob = self.server.run("import", "-window", self.window, "-depth", "8", "ppm:-",
-                               timeout=20)
-        image = im.parse_ppm(blob)
+        image = self.server.grab(window_tree(self.server, self.window)[0])
         self.last_image = image
         if label:
             self._save(image, label)
@@ -479,7 +485,8 @@ class Session:
 
     def _save(self, image, label):
         self.shots += 1
-        im.save_png(image, os.path.join(self.artifacts, "%02d-%s.png" % (self.shots, label)))
+        image.save(os.path.join(self.artifacts, "%02d-%s.png" % (self.shots, label)),
+                   compress_level=1)
 
     def wait_shot(self, predicate, what, timeout=10.0, label=None):
         """Takes screenshots until predicate(image) holds; returns that image."""

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """End-to-end scenarios of Tessolin: the real program in its own Xvfb, driven
 with real input, checked pixel by pixel against the colours and geometry that
 it draws.
@@ -22,6 +22,8 @@ import subprocess
 import sys
 import time
 import traceback
+
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -82,7 +84,7 @@ OFF_GRID = (600, 520)  # inside the window, below the palette: no outline, no re
 # --- what the picture shows ----------------------------------------------------
 
 def has_ink(image, box):
-    return any(min(c) >= 100 for _, _, c in image.region(*box))
+    return any(min(c) >= 100 for _, _, c in im.pixels(image, box))
 
 
 def paused_shown(image):
@@ -95,13 +97,12 @@ def readout_shown(image):
 
 
 def icon_picture(path):
-    """An icon's RGBA pixels, or None when the file is not 32 x 32 (then only
-    its presence is checked)."""
-    with open(path, "rb") as f:
-        width, height, rows = im.decode_png(f.read())
-    if (width, height) != (im.ITEM, im.ITEM):
-        return None
-    return rows
+    """An icon as an RGBA image, or None when the file is not 32 x 32 (then
+    only its presence is checked)."""
+    with Image.open(path) as icon:
+        if icon.size != (im.ITEM, im.ITEM):
+            return None
+        return icon.convert("RGBA")
 
 
 def palette_faults(image, pictures, selected=None, foot=488, limit=6):
@@ -126,13 +127,13 @@ def palette_faults(image, pictures, selected=None, foot=488, limit=6):
         item_top = top + index * im.ITEM_PITCH
         box = (left, item_top, left + im.ITEM, item_top + im.ITEM)
         lit = False
-        for x, y, c in image.region(*box):
+        for x, y, c in im.pixels(image, box):
             covered.add((x, y))
             lit = lit or c != im.BLACK
             if isinstance(want, tuple):
                 expected = want
             elif want is not None:
-                pixel = want[y - item_top][x - left]
+                pixel = want.getpixel((x - left, y - item_top))
                 if pixel[3] == 255:
                     expected = pixel[:3]
                 elif x >= im.GRID_PIXELS or y >= im.GRID_PIXELS:
@@ -143,11 +144,11 @@ def palette_faults(image, pictures, selected=None, foot=488, limit=6):
                 continue
             if any(abs(a - b) > 2 for a, b in zip(c, expected)):
                 fault("item %d pixel (%d, %d) is %s, not %s" % (index, x, y, c, expected))
-        if want is None and not lit and image.region(*box):
+        if want is None and not lit:
             fault("item %d is plain black" % index)
         ring = (left - im.RING, item_top - im.RING, left + im.ITEM + im.RING,
                 item_top + im.ITEM + im.RING)
-        for x, y, c in image.region(*ring):
+        for x, y, c in im.pixels(image, ring):
             if im.in_box(x, y, box):
                 continue
             covered.add((x, y))
@@ -156,7 +157,7 @@ def palette_faults(image, pictures, selected=None, foot=488, limit=6):
             expected = im.WHITE if index == selected else im.BLACK
             if c != expected:
                 fault("ring of item %d at (%d, %d) is %s, not %s" % (index, x, y, c, expected))
-    for x, y, c in image.region(im.GRID_PIXELS, 60, width, min(foot, height)):
+    for x, y, c in im.pixels(image, (im.GRID_PIXELS, 60, width, min(foot, height))):
         if (x, y) not in covered and not im.in_box(x, y, im.STATUS_BOX) and c != im.BLACK:
             fault("(%d, %d) beside the column is %s, not black" % (x, y, c))
     return faults
@@ -184,7 +185,7 @@ def text_covers(x, y):
 
 def red_pixels(image):
     # The heat icon is red-orange too, so read only the grid and its edge.
-    return {(x, y) for x, y, c in image.region(0, 0, im.GRID_PIXELS + 8, im.GRID_PIXELS + 8)
+    return {(x, y) for x, y, c in im.pixels(image, (0, 0, im.GRID_PIXELS + 8, im.GRID_PIXELS + 8))
             if c == im.RED and not text_covers(x, y)}
 
 
@@ -228,7 +229,7 @@ def grid_only(grid, names):
 def select(session, index, count=6, button=1):
     image = session.shot()
     session.click(*item_centre(index, image.width, image.height, count), button=button)
-    session.wait_shot(lambda img: img.px(*ring_probe(img, index, count)) == im.WHITE,
+    session.wait_shot(lambda img: img.getpixel(ring_probe(img, index, count)) == im.WHITE,
                       "the ring around item %d" % index)
     session.move(*OFF_GRID)
 
@@ -277,7 +278,7 @@ def first_frame_and_views(args):
               "first frame with the pointer outside: no readout and no outline")
 
         s.hold_keys(["2"])
-        image = s.wait_shot(lambda img: img.px(5, 5) == im.TEMPERATURE_20,
+        image = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
                             "the temperature map", label="temperature-view")
         expect_no_faults(im.grid_faults(image, im.TEMPERATURE_20),
                          "temperature view: every cell at 20 degrees, black gaps")
@@ -285,7 +286,7 @@ def first_frame_and_views(args):
                          "temperature view: the palette is unchanged")
 
         s.hold_keys(["1"])
-        image = s.wait_shot(lambda img: img.px(5, 5) == im.MATERIALS["air"],
+        image = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.MATERIALS["air"],
                             "the material view again", label="material-view")
         expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                          "back to the material view: air everywhere")
@@ -556,7 +557,7 @@ def resize(args):
 
         for width, height in ((1, 1), (100, 100), (120, 30)):
             image = resized(width, height)
-        check(image.px(5, 5) == im.MATERIALS["air"], "120x30: the grid's corner is gone")
+        check(image.getpixel((5, 5)) == im.MATERIALS["air"], "120x30: the grid's corner is gone")
         s.x("windowmove", s.window, 0, 0)
         image = resized(1500, 1100)
         expect_no_faults(im.grid_faults(image, im.MATERIALS["air"], rock),
@@ -595,6 +596,10 @@ def _write(path, blob):
         f.write(blob)
 
 
+def _solid(path, size, rgba):
+    Image.new("RGBA", (size, size), rgba).save(path, "PNG")
+
+
 def _truncate(path):
     with open(path, "rb") as f:
         blob = f.read()
@@ -609,9 +614,9 @@ BAD_ICONS = {
     "truncated": ("cool", _truncate, None),
     "text": ("none", lambda p: _write(p, b"this is not a picture\n" * 20), None),
     "directory": ("heat", lambda p: (os.remove(p), os.mkdir(p)), None),
-    "one_pixel": ("cool", lambda p: _write(p, im.solid_png(1, 1, (255, 0, 255, 255))),
+    "one_pixel": ("cool", lambda p: _solid(p, 1, (255, 0, 255, 255)),
                   (255, 0, 255)),
-    "huge": ("heat", lambda p: _write(p, im.solid_png(4096, 4096, (0, 255, 128, 255))),
+    "huge": ("heat", lambda p: _solid(p, 4096, (0, 255, 128, 255)),
              (0, 255, 128)),
 }
 
@@ -752,7 +757,7 @@ def held_inputs(args):
         s.start()
         s.x("keydown", "2")
         try:
-            s.wait_shot(lambda img: img.px(5, 5) == im.TEMPERATURE_20, "the temperature map")
+            s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20, "the temperature map")
             for i in range(6):
                 time.sleep(0.25)
                 expect_no_faults(im.grid_faults(s.shot(), im.TEMPERATURE_20),
@@ -760,7 +765,7 @@ def held_inputs(args):
         finally:
             s.x("keyup", "2")
         s.hold_keys(["1"])
-        s.wait_shot(lambda img: img.px(5, 5) == im.MATERIALS["air"], "the material view")
+        s.wait_shot(lambda img: img.getpixel((5, 5)) == im.MATERIALS["air"], "the material view")
 
         # Sand poured from one place for a second and a half, then left to settle.
         select(s, 0)
@@ -842,7 +847,7 @@ def every_key_together(args):
         try:
             # 1 and 2 together give the temperature map; heat and erase
             # together leave the square at 20 degrees, erased last.
-            image = s.wait_shot(lambda img: img.px(5, 5) == im.TEMPERATURE_20,
+            image = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
                                 "the temperature map", timeout=10, label="all-keys")
             expect_no_faults(im.grid_faults(image, im.TEMPERATURE_20,
                                             ignore=outline_pixels(25, 25, 5)),

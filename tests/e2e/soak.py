@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Soak: the real Tessolin under its own Xvfb for a long run of random input,
 with its resident memory sampled.
 
