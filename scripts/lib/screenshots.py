@@ -94,17 +94,12 @@ def boil(s):
     sc.select(s, HEAT)
     where = (40, 38)
     s.move(*sc.centre(*where))
-    s.x("keydown", "Shift_L")
-    s.x("mousedown", 1)
-    try:
+    with s.held(["Shift_L"], [1]):
         s.wait_shot(lambda img: len(im.cells_of(im.read_grid(img), "steam")) >= 4,
                     "steam over the heated pool", timeout=15)
         s.tap("2")
         s.wait_shot(lambda img: glowing(img, sc.footprint(*where)), "the heated water glowing",
                     timeout=15)
-    finally:
-        s.x("mouseup", 1)
-        s.x("keyup", "Shift_L")
     sc.set_paused(s, True)
     s.tap("1")
     s.settle(2.2)  # the frame rate readout counts again at the full rate

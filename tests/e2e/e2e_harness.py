@@ -9,6 +9,7 @@ child that outlives us is killed by the kernel (parent-death signal).
 Screenshots are Pillow images, grabbed from the X server's screen.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -392,13 +393,28 @@ class Session:
     def move_screen(self, x, y):
         self.x("mousemove", x, y)
 
-    def hold_keys(self, keys, seconds=0.25):
-        """Holds keys down across frames (the program polls the keyboard)."""
-        self.x("keydown", *keys)
+    @contextlib.contextmanager
+    def held(self, keys=(), buttons=()):
+        """Holds keys (xdotool's names) and then mouse buttons down for the
+        block, across frames, since the program polls them; releases the
+        buttons in reverse order and then the keys, however the block ends."""
+        pressed = []
         try:
-            time.sleep(seconds)
+            if keys:
+                self.x("keydown", *keys)
+            for button in buttons:
+                self.x("mousedown", button)
+                pressed.append(button)
+            yield
         finally:
-            self.x("keyup", *keys)
+            for button in reversed(pressed):
+                self.x("mouseup", button)
+            if keys:
+                self.x("keyup", *keys)
+
+    def hold_keys(self, keys, seconds=0.25):
+        with self.held(keys):
+            time.sleep(seconds)
 
     def tap(self, key, seconds=0.3):
         # Space and F block for 500 ms after the frame that saw them, so a
@@ -418,28 +434,18 @@ class Session:
         """Holds a button while the pointer visits points, one at least every
         frame or two, so the brush sweeps the path without holes."""
         self.move(*points[0])
-        self.x("mousedown", button)
-        try:
+        with self.held(buttons=[button]):
             time.sleep(hold_ends)
             for point in points[1:]:
                 self.move(*point)
                 time.sleep(pause)
             time.sleep(hold_ends)
-        finally:
-            self.x("mouseup", button)
 
     def press_at(self, x, y, seconds, button=1, keys=()):
         """Holds a button (and keys) at one position for a while."""
         self.move(x, y)
-        if keys:
-            self.x("keydown", *keys)
-        self.x("mousedown", button)
-        try:
+        with self.held(keys, [button]):
             time.sleep(seconds)
-        finally:
-            self.x("mouseup", button)
-            if keys:
-                self.x("keyup", *keys)
 
     def close_button(self):
         if not self.wine:

@@ -425,16 +425,13 @@ def heat_and_cool(args):
         def hold_tool(index, where, until, what, label, longer=0.0):
             select(s, index)
             s.move(*centre(*where))
-            s.x("keydown", "Shift_L")
-            s.x("mousedown", 1)
             try:
-                image = s.wait_shot(lambda img: until(im.read_grid(img)), what, timeout=10,
-                                    label=label)
-                time.sleep(longer)
-                return image
+                with s.held(["Shift_L"], [1]):
+                    image = s.wait_shot(lambda img: until(im.read_grid(img)), what, timeout=10,
+                                        label=label)
+                    time.sleep(longer)
+                    return image
             finally:
-                s.x("mouseup", 1)
-                s.x("keyup", "Shift_L")
                 s.move(*OFF_GRID)
 
         set_paused(s, False)
@@ -728,12 +725,9 @@ def pointer_far_outside(args):
         set_paused(s, True)
         for corner in ((0, 0), (1599, 0), (0, 1199), (1599, 1199)):
             s.move_screen(*corner)
-            s.x("mousedown", 1)
-            s.x("mousedown", 3)
-            s.wheel(3)
-            time.sleep(0.4)
-            s.x("mouseup", 1)
-            s.x("mouseup", 3)
+            with s.held(buttons=[1, 3]):
+                s.wheel(3)
+                time.sleep(0.4)
         for position in ((551, 100), (100, 551), (-1, 100), (100, -1)):
             s.press_at(*position, 0.3)
         s.move(*OFF_GRID)
@@ -755,15 +749,12 @@ def held_inputs(args):
     """Keys and buttons held across many frames."""
     with session_for(args, "held_inputs") as s:
         s.start()
-        s.x("keydown", "2")
-        try:
+        with s.held(["2"]):
             s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20, "the temperature map")
             for i in range(6):
                 time.sleep(0.25)
                 expect_no_faults(im.grid_faults(s.shot(), im.TEMPERATURE_20),
                                  "the temperature map while 2 is held")
-        finally:
-            s.x("keyup", "2")
         s.hold_keys(["1"])
         s.wait_shot(lambda img: img.getpixel((5, 5)) == im.MATERIALS["air"], "the material view")
 
@@ -793,30 +784,26 @@ def held_inputs(args):
 
         # Held Space keeps toggling the pause.
         seen = []
-        s.x("keydown", "space")
-        try:
+        with s.held(["space"]):
             end = time.monotonic() + 2.5
             while time.monotonic() < end:
                 state = paused_shown(s.shot())
                 if not seen or seen[-1] != state:
                     seen.append(state)
                 time.sleep(0.05)
-        finally:
-            s.x("keyup", "space")
         check(len(seen) >= 3, "holding Space for 2.5 s toggled the pause only %d times"
               % (len(seen) - 1))
 
         # Both buttons held: the erase of the right button wins over the left.
+        # The right one goes down first and up last, so that no frame sees the
+        # left one alone.
         s.settle(0.7)
         if not paused_shown(s.shot()):
             set_paused(s, True)
         before = s.grid()
         s.move(*centre(25, 46))
-        s.x("mousedown", 1)
-        s.x("mousedown", 3)
-        time.sleep(0.5)
-        s.x("mouseup", 1)
-        s.x("mouseup", 3)
+        with s.held(buttons=[3, 1]):
+            time.sleep(0.5)
         s.move(*OFF_GRID)
         after = s.grid("both-buttons")
         for x, y in footprint(25, 46):
@@ -841,10 +828,7 @@ def every_key_together(args):
         s.start()
         select(s, 3)
         s.move(*centre(25, 25))
-        s.x("keydown", *EVERY_KEY)
-        s.x("mousedown", 1)
-        s.x("mousedown", 3)
-        try:
+        with s.held(EVERY_KEY, [1, 3]):
             # 1 and 2 together give the temperature map; heat and erase
             # together leave the square at 20 degrees, erased last.
             image = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
@@ -852,15 +836,11 @@ def every_key_together(args):
             expect_no_faults(im.grid_faults(image, im.TEMPERATURE_20,
                                             ignore=outline_pixels(25, 25, 5)),
                              "with every key held the map should be 20 degrees everywhere")
-            s.x("keydown", "Escape")
-            started = time.monotonic()
-            rc = s.wait_exit(10)
-            check(rc == 0, "Escape with every key held: exit status %d" % rc)
-            print("ended %.2f s after Escape" % (time.monotonic() - started))
-        finally:
-            s.x("mouseup", 1)
-            s.x("mouseup", 3)
-            s.x("keyup", "Escape", *EVERY_KEY)
+            with s.held(["Escape"]):
+                started = time.monotonic()
+                rc = s.wait_exit(10)
+                check(rc == 0, "Escape with every key held: exit status %d" % rc)
+                print("ended %.2f s after Escape" % (time.monotonic() - started))
         s.expect_clean_exit("Escape with every key held")
 
 

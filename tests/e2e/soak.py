@@ -67,20 +67,13 @@ class Soak:
         button = self.rng.choice([1, 1, 1, 3])
         start = self.somewhere()
         self.s.move(*start)
-        if keys:
-            self.s.x("keydown", *keys)
-        self.s.x("mousedown", button)
-        try:
+        with self.s.held(keys, [button]):
             x, y = start
             for _ in range(self.rng.randrange(1, 12)):
                 x += self.rng.randrange(-30, 31)
                 y += self.rng.randrange(-30, 31)
                 self.s.move(x, y)
                 time.sleep(self.rng.uniform(0.03, 0.15))
-        finally:
-            self.s.x("mouseup", button)
-            if keys:
-                self.s.x("keyup", *keys)
 
     def select(self):
         index = self.rng.randrange(6)
