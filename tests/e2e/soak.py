@@ -25,7 +25,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e_harness as h  # noqa: E402
-from scenarios import OFF_GRID, centre, item_centre, paused_shown  # noqa: E402
+from e2e_image import OFF_GRID, centre, item_centre, paused_shown  # noqa: E402
 
 
 def rss_kib(pid):
