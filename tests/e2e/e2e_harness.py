@@ -104,6 +104,7 @@ class XServer:
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("XAUTHORITY", None)
+        self.last_input = 0.0
 
     def _read_display(self, fd, timeout):
         text = b""
@@ -126,6 +127,31 @@ class XServer:
             raise CheckFailed("%s failed (%d): %s" % (
                 " ".join(args), done.returncode, done.stderr.decode(errors="replace").strip()))
         return done.stdout
+
+    def input(self, *args):
+        """Sends input with xdotool. Its time is kept, so that a screenshot
+        can wait for a frame drawn after it."""
+        self.last_input = time.monotonic()
+        return self.run("xdotool", *args)
+
+    @contextlib.contextmanager
+    def held(self, keys=(), buttons=()):
+        """Holds keys (xdotool's names) and then mouse buttons down for the
+        block, across frames, since the program polls them; releases the
+        buttons in reverse order and then the keys, however the block ends."""
+        pressed = []
+        try:
+            if keys:
+                self.input("keydown", *keys)
+            for button in buttons:
+                self.input("mousedown", button)
+                pressed.append(button)
+            yield
+        finally:
+            for button in reversed(pressed):
+                self.input("mouseup", button)
+            if keys:
+                self.input("keyup", *keys)
 
     def find_window(self, title, alive=lambda: None, timeout=20.0, interval=0.05):
         """The first visible top-level window of this title; alive() raises
@@ -334,7 +360,6 @@ class Session:
         self.runs = 0
         self.run_dir = None if copy else run_dir
         self.last_image = None
-        self.last_input = 0.0
 
     # context management
 
@@ -457,8 +482,8 @@ class Session:
     # input
 
     def x(self, *args):
-        self.last_input = time.monotonic()
-        return self.server.run("xdotool", *args)
+        """Input through xdotool."""
+        return self.server.input(*args)
 
     def move(self, x, y):
         """Puts the pointer at a position relative to the window, which may lie
@@ -472,24 +497,9 @@ class Session:
     def move_screen(self, x, y):
         self.x("mousemove", x, y)
 
-    @contextlib.contextmanager
     def held(self, keys=(), buttons=()):
-        """Holds keys (xdotool's names) and then mouse buttons down for the
-        block, across frames, since the program polls them; releases the
-        buttons in reverse order and then the keys, however the block ends."""
-        pressed = []
-        try:
-            if keys:
-                self.x("keydown", *keys)
-            for button in buttons:
-                self.x("mousedown", button)
-                pressed.append(button)
-            yield
-        finally:
-            for button in reversed(pressed):
-                self.x("mouseup", button)
-            if keys:
-                self.x("keyup", *keys)
+        """XServer.held: keys and buttons held down for a with block."""
+        return self.server.held(keys, buttons)
 
     def hold_keys(self, keys, seconds=0.25):
         with self.held(keys):
@@ -559,7 +569,7 @@ class Session:
     def shot(self, label=None):
         # The window shows the last frame presented; let a few frames pass
         # after an input, so the picture is one drawn after it.
-        wait = FRAME_LAG - (time.monotonic() - self.last_input)
+        wait = FRAME_LAG - (time.monotonic() - self.server.last_input)
         if wait > 0:
             time.sleep(wait)
         self.expect_running()
