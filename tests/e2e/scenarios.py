@@ -547,8 +547,7 @@ class Scenarios(Scenario):
                 rc = s.wait_exit(20)
                 check(rc == 1, "font %s: status %d, not 1" % (case, rc))
                 lines = s.stderr().splitlines()
-                folder = os.path.realpath(s.run_dir)
-                folder = s.host.folder_name(folder)
+                folder = s.host.folder_name(os.path.realpath(s.run_dir))
                 check(len(lines) == 1 and "ARIAL.TTF" in lines[0] and folder in lines[0],
                       "font %s: expected one line naming ARIAL.TTF and %s, got %r"
                       % (case, folder, s.stderr()))
