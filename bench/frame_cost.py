@@ -42,7 +42,7 @@ import e2e_harness as h  # noqa: E402
 import e2e_image as im  # noqa: E402
 
 PROBES = ((5, 5), (544, 544))  # window pixels inside cells (0, 0) and (49, 49)
-COLOURS = {name: im.MATERIALS[name] for name in ("sand", "rock", "water")}
+PAINTED = ("sand", "rock", "water")
 FRAME_RATE = 15
 PROGRAM_TITLE = "Tessolin"
 BARE_TITLE = "bare window"
@@ -144,7 +144,7 @@ def paint(server, program):
 
 def material_counts(window):
     grid = im.read_grid(window.grab())
-    return {name: len(im.cells_of(grid, name)) for name in COLOURS}
+    return {name: len(im.cells_of(grid, name)) for name in PAINTED}
 
 
 # --- measuring -----------------------------------------------------------------------
