@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """What a frame of Tessolin costs next to a bare SFML window and the floor.
 
 On one private Xvfb server this starts the release program in a fresh copy of
@@ -18,17 +18,16 @@ ratios to the bare window and to the floor:
   the median of several alternating starts;
 - peak resident memory (VmHWM) of the sampled run.
 
-Nothing here asserts a time: it measures and prints. Needs Xvfb and xdotool.
+Nothing here asserts a time: it measures and prints. The X server, the
+windows and the input are those of the end-to-end harness (tests/e2e); it
+needs Xvfb, xdotool, x11-utils and Pillow.
 
     bench/frame_cost.py [--build build/release] [--seconds 20] [--starts 5] [--cpus N]
                         [--screenshot screen.png]
 """
 
 import argparse
-import ctypes
-import ctypes.util
 import os
-import select
 import shutil
 import signal
 import statistics
@@ -37,125 +36,17 @@ import sys
 import tempfile
 import time
 
-SCREEN = "1600x1200x24"
-AIR = (25, 25, 25)            # the grid's air colour, and the bare window's clear colour
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+
+import e2e_harness as h  # noqa: E402
+import e2e_image as im  # noqa: E402
+
 PROBES = ((5, 5), (544, 544))  # window pixels inside cells (0, 0) and (49, 49)
-# The palette column in the 650 x 550 window: left edge and the tops of its items.
-PALETTE_X = 610
-PALETTE_TOPS = {"sand": 159, "rock": 199, "water": 239}
-COLOURS = {"sand": (255, 255, 0), "rock": (128, 128, 128), "water": (0, 128, 255)}
+PAINTED = ("sand", "rock", "water")
 FRAME_RATE = 15
 PROGRAM_TITLE = "Tessolin"
 BARE_TITLE = "bare window"
 FLOOR_TITLE = "frame floor"
-
-
-class Failure(Exception):
-    pass
-
-
-# --- the X server and a connection to read pixels ---------------------------
-
-class XServer:
-    def __init__(self, preexec):
-        read_end, write_end = os.pipe()
-        # -noreset: the server would otherwise reset whenever its last client
-        # left, between two xdotool calls.
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp",
-             "-noreset", "-br"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, preexec_fn=preexec)
-        os.close(write_end)
-        try:
-            self.display = ":" + self._read_display(read_end)
-        except Exception:
-            stop(self.process)
-            raise
-        finally:
-            os.close(read_end)
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("XAUTHORITY", None)
-        self.xlib = Pixels(self.display)
-
-    @staticmethod
-    def _read_display(fd, timeout=20.0):
-        text = b""
-        deadline = time.monotonic() + timeout
-        while not text.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([fd], [], [], left)[0]:
-                raise Failure("Xvfb reported no display within %.0f s" % timeout)
-            part = os.read(fd, 64)
-            if not part:
-                raise Failure("Xvfb exited before it reported a display")
-            text += part
-        return text.decode().strip()
-
-    def run_tool(self, *argv):
-        done = subprocess.run(list(map(str, argv)), env=self.env, capture_output=True,
-                              timeout=10)
-        return done.returncode, done.stdout.decode()
-
-    def xdotool(self, *args):
-        return self.run_tool("xdotool", *args)
-
-    def stop(self):
-        self.xlib.close()
-        stop(self.process)
-
-
-class Pixels:
-    """Reads screen pixels from the root window through Xlib: without a window
-    manager the root's framebuffer holds what every mapped window shows."""
-
-    def __init__(self, display):
-        name = ctypes.util.find_library("X11")
-        if not name:
-            raise Failure("libX11 not found")
-        x = ctypes.CDLL(name)
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XDefaultRootWindow.restype = ctypes.c_ulong
-        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x.XGetImage.restype = ctypes.c_void_p
-        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        x.XGetPixel.restype = ctypes.c_ulong
-        x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-        x.XDestroyImage.argtypes = [ctypes.c_void_p]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.x = x
-        self.handle = x.XOpenDisplay(display.encode())
-        if not self.handle:
-            raise Failure("cannot open display %s" % display)
-        self.root = x.XDefaultRootWindow(self.handle)
-
-    def grab(self, left, top, width, height):
-        """A function (x, y) -> (r, g, b) over one snapshot of the area."""
-        all_planes, z_pixmap = 0xFFFFFFFF, 2
-        image = self.x.XGetImage(self.handle, self.root, left, top, width, height, all_planes,
-                                 z_pixmap)
-        if not image:
-            raise Failure("XGetImage failed")
-        values = {}
-        try:
-            def at(px, py):
-                key = (px, py)
-                if key not in values:
-                    v = self.x.XGetPixel(image, px, py)
-                    values[key] = ((v >> 16) & 255, (v >> 8) & 255, v & 255)
-                return values[key]
-            cells = [[at(cx * 11 + 5, cy * 11 + 5) for cy in range(50)] for cx in range(50)]
-            probes = [at(px, py) for px, py in PROBES]
-        finally:
-            self.x.XDestroyImage(image)
-        return cells, probes
-
-    def close(self):
-        if self.handle:
-            self.x.XCloseDisplay(self.handle)
-            self.handle = None
 
 
 def cpu_seconds(pid):
@@ -166,64 +57,45 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def stop(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
 # --- one started window -------------------------------------------------------
 
 class Window:
-    def __init__(self, server, argv, title, cwd, log, preexec):
+    def __init__(self, server, argv, title, cwd, log, cpus):
         self.server = server
         self.title = title
         self.start = time.perf_counter()
-        self.process = subprocess.Popen(argv, cwd=cwd, env=server.env, stdin=subprocess.DEVNULL,
-                                        stdout=log, stderr=subprocess.STDOUT, preexec_fn=preexec)
+        self.process = h.start_process(argv, cpus=cpus, cwd=cwd, env=server.env,
+                                       stdin=subprocess.DEVNULL, stdout=log,
+                                       stderr=subprocess.STDOUT)
         self.pid = self.process.pid
         self.wid = None
         self.origin = None
 
     def wait_first_frame(self, timeout=30.0):
         """Seconds from the start to the first presented frame."""
-        deadline = self.start + timeout
-        while self.wid is None:
-            self._check_alive()
-            # SFML sets no _NET_WM_PID, so the window is found by its title.
-            rc, out = self.server.xdotool("search", "--onlyvisible", "--name",
-                                          "^%s$" % self.title)
-            if rc == 0 and out.split():
-                self.wid = int(out.split()[0])
-            elif time.perf_counter() > deadline:
-                raise Failure("no window of pid %d within %.0f s" % (self.pid, timeout))
-        self.origin = self.position()
-        while True:
-            _, probes = self.server.xlib.grab(self.origin[0], self.origin[1], 650, 550)
-            if all(p == AIR for p in probes):
-                return time.perf_counter() - self.start
-            self._check_alive()
-            if time.perf_counter() > deadline:
-                raise Failure("window of pid %d never showed a frame" % self.pid)
-            time.sleep(0.001)
+        # SFML sets no _NET_WM_PID, so the window is found by its title;
+        # both waits poll without pause, since their end is what is timed.
+        self.wid = self.server.find_window(self.title, self.check_alive, timeout, interval=0)
+        self.origin = self.server.geometry(self.wid)[:2]
 
-    def position(self):
-        _, out = self.server.xdotool("getwindowgeometry", "--shell", self.wid)
-        fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(fields["X"]), int(fields["Y"])
+        def first_frame():
+            self.check_alive()
+            picture = self.grab()
+            return all(picture.getpixel(p) == im.MATERIALS["air"] for p in PROBES)
+        h.wait_until(first_frame, timeout, "the first frame of %s" % self.title, interval=0)
+        return time.perf_counter() - self.start
+
+    def grab(self):
+        return self.server.grab(self.origin + (650, 550))
 
     def move(self, x, y):
-        self.server.xdotool("windowmove", self.wid, x, y)
-        self.server.xdotool("sync")
-        self.origin = self.position()
+        self.server.input("windowmove", self.wid, x, y)
+        self.origin = self.server.geometry(self.wid)[:2]
 
-    def _check_alive(self):
+    def check_alive(self):
         if self.process.poll() is not None:
-            raise Failure("pid %d exited with status %d" % (self.pid, self.process.returncode))
+            raise h.CheckFailed("%s (pid %d) exited with status %d"
+                                % (self.title, self.pid, self.process.returncode))
 
     def cpu_seconds(self):
         return cpu_seconds(self.pid)
@@ -233,54 +105,46 @@ class Window:
             for line in f:
                 if line.startswith("VmHWM:"):
                     return int(line.split()[1])
-        raise Failure("no VmHWM for pid %d" % self.pid)
+        raise h.CheckFailed("no VmHWM for pid %d" % self.pid)
 
     def stop(self):
-        stop(self.process)
+        h.stop(self.process, grace=5.0)
 
 
 # --- driving the program ---------------------------------------------------------
 
 def click(server, wid, x, y):
-    server.xdotool("mousemove", "--window", wid, x, y)
-    server.xdotool("mousedown", 1)
-    time.sleep(0.15)  # at 15 frames per second the press is seen within a frame
-    server.xdotool("mouseup", 1)
+    server.input("mousemove", "--window", wid, x, y)
+    with server.held(buttons=[1]):
+        time.sleep(0.15)  # at 15 frames per second the press is seen within a frame
     time.sleep(0.1)
 
 
 def stroke(server, wid, points):
     """Holds the left button along the points, one or two frames at each."""
-    server.xdotool("mousemove", "--window", wid, *points[0])
-    server.xdotool("mousedown", 1)
-    for x, y in points:
-        server.xdotool("mousemove", "--window", wid, x, y)
-        time.sleep(0.12)
-    server.xdotool("mouseup", 1)
+    server.input("mousemove", "--window", wid, *points[0])
+    with server.held(buttons=[1]):
+        for x, y in points:
+            server.input("mousemove", "--window", wid, x, y)
+            time.sleep(0.12)
     time.sleep(0.1)
 
 
 def paint(server, program):
     wid = program.wid
-    click(server, wid, PALETTE_X + 10, PALETTE_TOPS["rock"] + 10)
+    click(server, wid, *im.item_centre(im.PALETTE_ORDER.index("rock")))
     stroke(server, wid, [(x, 500) for x in range(15, 545, 30)])
-    click(server, wid, PALETTE_X + 10, PALETTE_TOPS["sand"] + 10)
+    click(server, wid, *im.item_centre(im.PALETTE_ORDER.index("sand")))
     stroke(server, wid, [(x, y) for y in (60, 120) for x in range(60, 260, 25)])
-    click(server, wid, PALETTE_X + 10, PALETTE_TOPS["water"] + 10)
+    click(server, wid, *im.item_centre(im.PALETTE_ORDER.index("water")))
     stroke(server, wid, [(x, y) for y in (60, 120) for x in range(300, 500, 25)])
     # Rest over the grid: inspector and brush outline in every frame.
-    server.xdotool("mousemove", "--window", wid, 275, 275)
+    server.input("mousemove", "--window", wid, 275, 275)
 
 
-def material_counts(server, window):
-    cells, _ = server.xlib.grab(window.origin[0], window.origin[1], 650, 550)
-    counts = {name: 0 for name in COLOURS}
-    for column in cells:
-        for colour in column:
-            for name, value in COLOURS.items():
-                if colour == value:
-                    counts[name] += 1
-    return counts
+def material_counts(window):
+    grid = im.read_grid(window.grab())
+    return {name: len(im.cells_of(grid, name)) for name in PAINTED}
 
 
 # --- measuring -----------------------------------------------------------------------
@@ -291,8 +155,8 @@ def fresh_run_folder(run_dir, into):
     return folder
 
 
-def start_up(server, argv, title, cwd, log, preexec):
-    window = Window(server, argv, title, cwd, log, preexec)
+def start_up(server, argv, title, cwd, log, cpus):
+    window = Window(server, argv, title, cwd, log, cpus)
     try:
         return window.wait_first_frame()
     finally:
@@ -330,39 +194,37 @@ def main():
     parser.add_argument("--settle", type=float, default=3.0,
                         help="seconds between the painting and the sampling")
     parser.add_argument("--starts", type=int, default=5, help="start-up runs of each program")
-    parser.add_argument("--screenshot", metavar="PNG",
-                        help="save the screen as it was sampled (needs ImageMagick's import)")
+    parser.add_argument("--screenshot", metavar="PNG", help="save the screen as it was sampled")
     parser.add_argument("--cpus", type=int, default=0,
                         help="run the server and the three programs on the first N CPUs only, "
                              "with as many rasteriser threads (default: all CPUs)")
     args = parser.parse_args()
 
-    run_dir = os.path.join(args.build, "run")
+    # Absolute, since the programs start in other folders.
+    build = os.path.abspath(args.build)
+    run_dir = os.path.join(build, "run")
     program_path = os.path.join(run_dir, "tessolin")
-    bare_path = os.path.join(args.build, "bench", "bare_window")
-    floor_path = os.path.join(args.build, "bench", "frame_floor")
+    bare_path = os.path.join(build, "bench", "bare_window")
+    floor_path = os.path.join(build, "bench", "frame_floor")
     for path in (program_path, bare_path, floor_path):
         if not os.access(path, os.X_OK):
             sys.exit("%s is missing: build with `cmake --preset release && "
                      "cmake --build build/release`" % path)
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool", "xwininfo"):
         if shutil.which(tool) is None:
             sys.exit("%s is missing" % tool)
 
-    preexec = None
+    cpus = None
     if args.cpus > 0:
         cpus = sorted(os.sched_getaffinity(0))[:args.cpus]
         os.environ["LP_NUM_THREADS"] = str(len(cpus))
-
-        def preexec():
-            os.sched_setaffinity(0, cpus)
 
     work = tempfile.mkdtemp(prefix="tessolin-frame-cost-")
     server = None
     log = None
     windows = []
     try:
-        server = XServer(preexec)
+        server = h.XServer(cpus=cpus)
         folder = fresh_run_folder(run_dir, work)
         # The floor reads the program's font and icons, so it runs in the same folder.
         starts = {
@@ -372,7 +234,7 @@ def main():
         }
         log = open(os.path.join(work, "output.log"), "w")
         print("display %s, screen %s, %d CPUs%s, rasteriser threads: %s" % (
-            server.display, SCREEN, len(os.sched_getaffinity(0)),
+            server.display, h.SCREEN, len(os.sched_getaffinity(0)),
             " (limited to %d)" % args.cpus if args.cpus else "",
             os.environ.get("LP_NUM_THREADS", "driver default")), flush=True)
 
@@ -380,23 +242,23 @@ def main():
         startups = {name: [] for name in starts}
         for _ in range(args.starts):
             for name, (argv, title, cwd) in starts.items():
-                startups[name].append(start_up(server, argv, title, cwd, log, preexec))
+                startups[name].append(start_up(server, argv, title, cwd, log, cpus))
 
         # The sampled run: the three windows side by side on the same server.
         running = {}
         for name, place in (("bare", (0, 0)), ("floor", (0, 600)), ("program", (700, 0))):
             argv, title, cwd = starts[name]
-            window = Window(server, argv, title, cwd, log, preexec)
+            window = Window(server, argv, title, cwd, log, cpus)
             windows.append(window)
             running[name] = window
             window.wait_first_frame()
             window.move(*place)
         program = running["program"]
         paint(server, program)
-        counts = material_counts(server, program)
+        counts = material_counts(program)
         print("painted cells on screen: " + ", ".join("%s %d" % kv for kv in counts.items()))
         if not all(counts.values()):
-            raise Failure("the painting did not take: %s" % counts)
+            raise h.CheckFailed("the painting did not take: %s" % counts)
         time.sleep(args.settle)
 
         def cpu_now():
@@ -410,9 +272,10 @@ def main():
         cpu_after = cpu_now()
         period = time.perf_counter() - begin
         if args.screenshot:
-            server.run_tool("import", "-window", "root", args.screenshot)
+            server.grab((0, 0) + tuple(int(v) for v in h.SCREEN.split("x")[:2])).save(
+                args.screenshot)
         for w in windows:
-            w._check_alive()
+            w.check_alive()
         cpu = {name: cpu_after[name] - cpu_before[name] for name in cpu_after}
         frames = period * FRAME_RATE
 
@@ -429,7 +292,7 @@ def main():
         for name, runs in startups.items():
             print("start-up runs, %-7s %s ms" % (name, " ".join("%.0f" % (1000 * s) for s in runs)))
         return 0
-    except Failure as failure:
+    except h.CheckFailed as failure:
         print("frame_cost: %s" % failure, file=sys.stderr)
         return 1
     finally:

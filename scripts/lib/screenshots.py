@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Paints a small scene into the real program under a private Xvfb, with real
 input, and saves the window in the material view and in the temperature view.
 
@@ -23,7 +23,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import e2e_harness as h  # noqa: E402
 import e2e_image as im  # noqa: E402
-import scenarios as sc  # noqa: E402
 
 SAND, ROCK, WATER, HEAT = 0, 1, 2, 3  # palette items, top down
 MAX_BYTES = 100 * 1024
@@ -37,8 +36,8 @@ def basin(left, right, top, bottom=48):
 
 
 def stroke(session, cells, pause=0.12):
-    session.drag([sc.centre(*cell) for cell in cells], pause=pause)
-    session.move(*sc.OFF_GRID)
+    session.drag([im.centre(*cell) for cell in cells], pause=pause)
+    session.move(*im.OFF_GRID)
 
 
 def along(a, b):
@@ -49,30 +48,30 @@ def along(a, b):
 
 
 def set_brush(session, change):
-    session.move(*sc.OFF_GRID)
+    session.move(*im.OFF_GRID)
     session.wheel(change)
     time.sleep(h.FRAME_LAG)
 
 
 def paint_scene(s):
-    sc.set_paused(s, True)
+    s.set_paused(True)
     # Rock, with a brush of 3: a basin at the left and one at the right.
     set_brush(s, -2)
-    sc.select(s, ROCK)
+    s.select(ROCK)
     for part in basin(3, 13, 37) + basin(33, 47, 35):
         stroke(s, along(*part))
     # Water, with a brush of 5, into both basins; it settles once running.
     set_brush(s, 2)
-    sc.select(s, WATER)
+    s.select(WATER)
     stroke(s, along((7, 42), (9, 42)))
     stroke(s, along((37, 40), (43, 40)))
     stroke(s, along((37, 36), (43, 36)))
-    sc.set_paused(s, False)
+    s.set_paused(False)
     # Sand poured with a brush of 3 between the basins heaps on the floor.
-    sc.select(s, SAND)
+    s.select(SAND)
     set_brush(s, -2)
-    s.press_at(*sc.centre(23, 38), 1.2)
-    s.move(*sc.OFF_GRID)
+    s.press_at(*im.centre(23, 38), 1.2)
+    s.move(*im.OFF_GRID)
     set_brush(s, 2)
     s.settle(3.0)
 
@@ -81,7 +80,7 @@ def glowing(image, cells):
     """The temperature view shows one of the cells at about 1400 degrees or
     more: orange to yellow."""
     for cell in cells:
-        r, g, b = image.px(*sc.centre(*cell))
+        r, g, b = image.getpixel(im.centre(*cell))
         if r == 255 and b == 0 and g >= 100:
             return True
     return False
@@ -91,21 +90,16 @@ def boil(s):
     """Holds the heat tool with Shift, brush 5, over the top of the right pool
     until its water boils and some of it glows orange, then lets go and pauses
     at once."""
-    sc.select(s, HEAT)
+    s.select(HEAT)
     where = (40, 38)
-    s.move(*sc.centre(*where))
-    s.x("keydown", "Shift_L")
-    s.x("mousedown", 1)
-    try:
+    s.move(*im.centre(*where))
+    with s.held(["Shift_L"], [1]):
         s.wait_shot(lambda img: len(im.cells_of(im.read_grid(img), "steam")) >= 4,
                     "steam over the heated pool", timeout=15)
         s.tap("2")
-        s.wait_shot(lambda img: glowing(img, sc.footprint(*where)), "the heated water glowing",
+        s.wait_shot(lambda img: glowing(img, im.footprint(*where)), "the heated water glowing",
                     timeout=15)
-    finally:
-        s.x("mouseup", 1)
-        s.x("keyup", "Shift_L")
-    sc.set_paused(s, True)
+    s.set_paused(True)
     s.tap("1")
     s.settle(2.2)  # the frame rate readout counts again at the full rate
 
@@ -113,13 +107,10 @@ def boil(s):
 def save(image, path):
     """Writes the picture as an 8-bit RGB PNG at the strongest compression,
     with no metadata."""
-    stride = image.width * 3
-    rows = (image.data[y * stride:(y + 1) * stride] for y in range(image.height))
-    blob = im.encode_png(image.width, image.height, rows, level=9)
-    with open(path, "wb") as out:
-        out.write(blob)
-    print("%s: %d x %d, %d bytes" % (path, image.width, image.height, len(blob)))
-    return len(blob)
+    image.save(path, "PNG", compress_level=9)
+    size = os.path.getsize(path)
+    print("%s: %d x %d, %d bytes" % (path, image.width, image.height, size))
+    return size
 
 
 def main():
@@ -140,10 +131,10 @@ def main():
             # readout names it and the outline marks one cell.
             steam = sorted(im.cells_of(s.grid(), "steam"), key=lambda c: (c[1], c[0]))
             set_brush(s, -4)
-            s.move(*sc.centre(*(steam[len(steam) // 2] if steam else (39, 45))))
+            s.move(*im.centre(*(steam[len(steam) // 2] if steam else (39, 45))))
             materials = s.shot()
             s.tap("2")
-            temperature = s.wait_shot(lambda img: img.px(5, 5) == im.TEMPERATURE_20,
+            temperature = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
                                       "the temperature view")
             sizes = [save(materials, os.path.join(args.out, "materials.png")),
                      save(temperature, os.path.join(args.out, "temperature.png"))]

@@ -1,23 +1,29 @@
 """Drives the real Tessolin program for the end-to-end tests: a private Xvfb
-server, a fresh run folder, the program with its output captured, real input
-through XTEST (xdotool), screenshots through ImageMagick's import, and the
-window manager's close request sent with Xlib. The Windows build's program
-runs under Wine, each scenario in a Wine session of its own (Wine).
+server, the program with its output captured, real input through XTEST
+(xdotool), screenshots of the window's area of the screen (Pillow), and the
+window manager's close request sent with Xlib.
+
+A Session is one scenario's run of the program; the program runs as built
+for this machine (Native) or, for the Windows build, under Wine (Wine), each
+scenario in a Wine session of its own.
 
 Every wait is bounded; everything started here is stopped at the end, and a
 child that outlives us is killed by the kernel (parent-death signal).
-Standard library only.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+from PIL import ImageGrab
 
 import e2e_image as im
 
@@ -26,8 +32,8 @@ SCREEN = "1600x1200x24"
 FRAME_LAG = 0.25  # seconds: a few frames at 15 per second
 
 
-class CheckFailed(Exception):
-    pass
+class CheckFailed(AssertionError):
+    """A check that failed; unittest reports it as a failure."""
 
 
 def check(condition, message):
@@ -35,15 +41,20 @@ def check(condition, message):
         raise CheckFailed(message)
 
 
-def _die_with_parent():
-    # PR_SET_PDEATHSIG: a child is killed when the test process dies, even
-    # when CTest kills it for a timeout.
-    libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
-    libc.prctl(1, signal.SIGKILL)
-    os.setpgid(0, 0)
+def start_process(argv, cpus=None, **options):
+    """Starts a program in a process group of its own, which the kernel kills
+    when this process dies (PR_SET_PDEATHSIG), even when CTest kills it for a
+    timeout; with `cpus`, on those CPUs only. `options` go to Popen."""
+    def prepare():
+        libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+        libc.prctl(1, signal.SIGKILL)
+        os.setpgid(0, 0)
+        if cpus:
+            os.sched_setaffinity(0, cpus)
+    return subprocess.Popen([str(a) for a in argv], preexec_fn=prepare, **options)
 
 
-def _stop(process, grace=3.0):
+def stop(process, grace=3.0):
     if process is None or process.poll() is not None:
         return
     process.terminate()
@@ -66,34 +77,36 @@ def wait_until(predicate, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+# --- the X server ------------------------------------------------------------------
+
 class XServer:
     """A private Xvfb; -displayfd lets the server pick a free display number,
     so servers of tests that run in parallel never collide."""
 
-    def __init__(self, screen=SCREEN, timeout=20.0):
+    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None):
         read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
+        self.process = start_process(
             # -noreset: without it the server resets when its last client
             # leaves (each xdotool call is one), which puts the pointer back
             # in the middle of the screen.
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", write_end, "-screen", "0", screen, "-nolisten", "tcp",
              "-noreset"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+            cpus=cpus, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         try:
             number = self._read_display(read_end, timeout)
         except Exception:
-            _stop(self.process)
+            stop(self.process)
             raise
         finally:
             os.close(read_end)
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("XAUTHORITY", None)
+        self.last_input = 0.0
 
     def _read_display(self, fd, timeout):
-        import select
         text = b""
         deadline = time.monotonic() + timeout
         while not text.endswith(b"\n"):
@@ -107,6 +120,7 @@ class XServer:
         return text.decode().strip()
 
     def run(self, *args, timeout=10.0, check_rc=True):
+        """Runs an X client (xdotool, xwininfo) on this display; returns its output."""
         args = [str(a) for a in args]
         done = subprocess.run(args, env=self.env, capture_output=True, timeout=timeout)
         if check_rc and done.returncode != 0:
@@ -114,11 +128,97 @@ class XServer:
                 " ".join(args), done.returncode, done.stderr.decode(errors="replace").strip()))
         return done.stdout
 
+    def input(self, *args):
+        """Sends input with xdotool. Its time is kept, so that a screenshot
+        can wait for a frame drawn after it."""
+        self.last_input = time.monotonic()
+        return self.run("xdotool", *args)
+
+    @contextlib.contextmanager
+    def held(self, keys=(), buttons=()):
+        """Holds keys (xdotool's names) and then mouse buttons down for the
+        block, across frames, since the program polls them; releases the
+        buttons in reverse order and then the keys, however the block ends."""
+        pressed = []
+        try:
+            if keys:
+                self.input("keydown", *keys)
+            for button in buttons:
+                self.input("mousedown", button)
+                pressed.append(button)
+            yield
+        finally:
+            for button in reversed(pressed):
+                self.input("mouseup", button)
+            if keys:
+                self.input("keyup", *keys)
+
+    def find_window(self, title, alive=lambda: None, timeout=20.0, interval=0.05):
+        """The first visible top-level window of this title; alive() raises
+        when the program that should show it has ended."""
+        def search():
+            alive()
+            out = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title,
+                           check_rc=False)
+            ids = out.split()
+            return int(ids[0]) if ids else None
+        return wait_until(search, timeout, "the %s window" % title, interval)
+
+    def window_tree(self, window):
+        """(absolute x, absolute y, width, height) of a window and the ids of
+        its children, from xwininfo."""
+        out = self.run("xwininfo", "-stats", "-children", "-id", window).decode()
+        fields = {}
+        children = []
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            if key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                fields[key] = int(value)
+            elif line.startswith("     0x"):
+                children.append(int(line.split()[0], 16))
+        return ((fields["Absolute upper-left X"], fields["Absolute upper-left Y"],
+                 fields["Width"], fields["Height"]), children)
+
+    def geometry(self, window):
+        return self.window_tree(window)[0]
+
+    def grab(self, box):
+        """The screen's pixels in a box (x, y, width, height): without a window
+        manager, what a mapped window shows is what the screen holds there."""
+        x, y, width, height = box
+        return ImageGrab.grab(bbox=(x, y, x + width, y + height), xdisplay=self.display)
+
+    def send_close_request(self, window):
+        """Sends what a window manager sends when the user clicks the close
+        button: a WM_DELETE_WINDOW client message."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(_Event)]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.display.encode())
+        check(display, "cannot open display %s to send the close request" % self.display)
+        try:
+            event = _Event()
+            event.client.type = 33  # ClientMessage
+            event.client.window = window
+            event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            event.client.format = 32
+            event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            event.client.data[1] = 0  # CurrentTime
+            check(x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)) != 0,
+                  "XSendEvent refused the close request")
+            x11.XFlush(display)
+        finally:
+            x11.XCloseDisplay(display)
+
     def stop(self):
-        _stop(self.process)
+        stop(self.process)
 
-
-# --- the close button: a WM_DELETE_WINDOW client message ----------------------
 
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -131,40 +231,45 @@ class _Event(ctypes.Union):
     _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def send_close_request(display_name, window):
-    """Sends what a window manager sends when the user clicks the close button."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(_Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(display_name.encode())
-    check(display, "cannot open display %s to send the close request" % display_name)
-    try:
-        event = _Event()
-        event.client.type = 33  # ClientMessage
-        event.client.window = window
-        event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-        event.client.format = 32
-        event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        event.client.data[1] = 0  # CurrentTime
-        check(x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)) != 0,
-              "XSendEvent refused the close request")
-        x11.XFlush(display)
-    finally:
-        x11.XCloseDisplay(display)
+# --- where the program runs ----------------------------------------------------------
 
+class Native:
+    """The program as built for this machine: its window is a top-level X
+    window, and its close button is the window manager's close request."""
 
-# --- Wine, for the Windows build ---------------------------------------------------
+    program_name = "tessolin"
+    # What the program says when it gets no window, where that is not the
+    # display's own cause.
+    no_display_message = None
+
+    def begin(self):
+        pass
+
+    def end(self):
+        pass
+
+    def command(self, program):
+        return [program]
+
+    def client_area(self, server, frame):
+        return frame
+
+    def close(self, session):
+        session.server.send_close_request(session.window)
+
+    def text(self, blob):
+        return blob.decode(errors="replace")
+
+    def folder_name(self, path):
+        """How the program names a folder in its messages."""
+        return path
+
 
 class Wine:
-    """Runs tessolin.exe under Wine through scripts/wine-run, in a Wine session
-    of the scenario's own: a session stays bound to the X display that its
-    first program used, and every scenario has its own X server.
+    """tessolin.exe under Wine through scripts/wine-run, in a Wine session
+    of the scenario's own, copied from the build's template (the CTest fixture
+    "wine" makes it): a session stays bound to the X display that its first
+    program used, and every scenario has its own X server.
 
     Wine draws the window's frame itself (no window manager manages it), so
     the X window named "Tessolin" is the frame, and the client area, which
@@ -172,95 +277,114 @@ class Wine:
     child window.
     """
 
+    program_name = "tessolin.exe"
+    # Under Wine, the program sees only that Windows refuses it a window.
+    no_display_message = "cannot create a window"
+
     def __init__(self, run_script, wine_dir, name):
         self.run_script = os.path.abspath(run_script)
         self.template = os.path.abspath(os.path.join(wine_dir, "template"))
         self.folder = os.path.abspath(os.path.join(wine_dir, "e2e", name.replace("/", "_")))
 
-    def command(self, program):
-        return [self.run_script, "--from", self.template, self.folder, program]
+    def begin(self):
+        self.end()  # what a run that was killed left behind
 
-    def stop(self):
+    def end(self):
         subprocess.run([self.run_script, "--stop", self.folder], stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    @staticmethod
-    def windows_path(path):
-        """The name that a program under Wine sees for a Unix path (drive Z: is /)."""
+    def command(self, program):
+        return [self.run_script, "--from", self.template, self.folder, program]
+
+    def client_area(self, server, frame):
+        _, children = server.window_tree(frame)
+        return children[0] if children else None
+
+    def close(self, session):
+        # A click on the close button that Wine draws at the right end of
+        # the frame's caption: the border is as wide as the client area's
+        # offset in the frame, the caption as high as the rest of it.
+        frame_x, frame_y, frame_width, _ = session.server.geometry(session.frame)
+        client_x, client_y = session.origin()
+        border = client_x - frame_x
+        caption = client_y - frame_y - border
+        session.x("mousemove", "--window", session.frame,
+                  frame_width - border - caption // 2 - 1, border + caption // 2)
+        session.x("click", 1)
+
+    def text(self, blob):
+        # A Windows program ends its lines with CR LF.
+        return blob.decode(errors="replace").replace("\r\n", "\n")
+
+    def folder_name(self, path):
+        # Drive Z: is the Unix root.
         return "Z:" + path.replace("/", "\\")
-
-
-def window_tree(server, window):
-    """(absolute x, absolute y, width, height) of a window and the ids of its
-    children, from xwininfo."""
-    out = server.run("xwininfo", "-stats", "-children", "-id", window).decode()
-    fields = {}
-    children = []
-    for line in out.splitlines():
-        key, _, value = line.strip().partition(":")
-        if key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
-            fields[key] = int(value)
-        elif line.startswith("     0x"):
-            children.append(int(line.split()[0], 16))
-    return ((fields["Absolute upper-left X"], fields["Absolute upper-left Y"], fields["Width"],
-             fields["Height"]), children)
 
 
 # --- one scenario's session ----------------------------------------------------
 
 class Session:
-    """One scenario: an X server, a run folder and at most one program at a time.
+    """One scenario: an X server, the program's folder and at most one run of
+    the program at a time.
+
+    By default the program and its font and icons (RUN_FILES, from `run_dir`)
+    are copied into a fresh run folder of the session's own, which scenarios
+    may spoil, and the program starts there. With copy=False nothing is
+    copied: `program` starts as it is, in the working directory `run_dir`;
+    that is for a program that is installed and finds its files itself, for
+    example Session(name, "/usr/games/tessolin", "/", artifacts, copy=False).
 
     Use as a context manager. Screenshots and the program's output go to the
     artifacts folder, which is kept (and its path printed) when the scenario
     fails and removed when it passes.
     """
 
-    def __init__(self, name, program, source_dir, artifacts, need_display=True,
-                 screen=SCREEN, env=None, keep=False, wine=None):
+    def __init__(self, name, program, run_dir, artifacts, copy=True, need_display=True,
+                 screen=SCREEN, env=None, keep=False, host=None):
         self.name = name
         self.program = program
-        self.wine = wine
-        self.program_name = "tessolin.exe" if wine else "tessolin"
-        self.source_dir = source_dir
+        self.source_dir = run_dir
+        self.copy = copy
         self.artifacts = artifacts
         self.need_display = need_display
         self.screen = screen
         self.extra_env = env or {}
         self.keep = keep
+        self.host = host or Native()
         self.server = None
         self.process = None
         self.window = None  # the window that the program draws in
         self.frame = None  # the top-level window: the same, or Wine's frame around it
         self.shots = 0
         self.runs = 0
-        self.run_dir = None
+        self.run_dir = None if copy else run_dir
         self.last_image = None
-        self.last_input = 0.0
 
     # context management
 
     def __enter__(self):
         shutil.rmtree(self.artifacts, ignore_errors=True)
         os.makedirs(self.artifacts)
-        self.run_dir = tempfile.mkdtemp(prefix="tessolin-e2e-%s-" % self.name.replace("/", "_"))
-        self.fresh_run_folder()
+        self.host.begin()
+        if self.copy:
+            self.run_dir = tempfile.mkdtemp(prefix="tessolin-e2e-%s-" % self.name)
+            self.fresh_run_folder()
         if self.need_display:
             self.server = XServer(self.screen)
         return self
 
     def __exit__(self, kind, error, trace):
         try:
-            _stop(self.process)
+            stop(self.process)
             if kind is not None and self.last_image is not None:
                 self._save(self.last_image, "at-failure")
         finally:
-            if self.wine:
-                self.wine.stop()
+            self.host.end()
             if self.server:
                 self.server.stop()
-            shutil.rmtree(self.run_dir, ignore_errors=True)
+            if self.copy:
+                shutil.rmtree(self.run_dir, ignore_errors=True)
         if kind is None and not self.keep:
             shutil.rmtree(self.artifacts, ignore_errors=True)
         else:
@@ -270,17 +394,22 @@ class Session:
     # the run folder
 
     def fresh_run_folder(self):
+        """Empties the run folder and copies the program, its font and icons
+        into it again."""
+        check(self.copy, "a session that copies nothing has no run folder of its own")
         for entry in os.listdir(self.run_dir):
             path = os.path.join(self.run_dir, entry)
             if os.path.isdir(path) and not os.path.islink(path):
                 shutil.rmtree(path)
             else:
                 os.remove(path)
-        shutil.copy2(self.program, os.path.join(self.run_dir, self.program_name))
+        shutil.copy2(self.program, os.path.join(self.run_dir, self.host.program_name))
         for name in RUN_FILES:
             shutil.copy2(os.path.join(self.source_dir, name), os.path.join(self.run_dir, name))
 
     def path(self, name):
+        """A file of the run folder."""
+        check(self.copy, "a session that copies nothing has no run folder of its own")
         return os.path.join(self.run_dir, name)
 
     # the program
@@ -301,38 +430,26 @@ class Session:
             else:
                 run_env[key] = value
         if self.server and pointer is not None:
-            self.server.run("xdotool", "mousemove", str(pointer[0]), str(pointer[1]))
+            self.server.run("xdotool", "mousemove", pointer[0], pointer[1])
         self.stdout_path = os.path.join(self.artifacts, "run%d-stdout.txt" % self.runs)
         self.stderr_path = os.path.join(self.artifacts, "run%d-stderr.txt" % self.runs)
-        command = [os.path.join(self.run_dir, self.program_name)]
-        if self.wine:
-            command = self.wine.command(command[0])
+        program = self.path(self.host.program_name) if self.copy else self.program
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen(
-                command, cwd=self.run_dir, env=run_env,
-                stdin=subprocess.DEVNULL, stdout=out, stderr=err, preexec_fn=_die_with_parent)
+            self.process = start_process(self.host.command(program), cwd=self.run_dir,
+                                         env=run_env, stdin=subprocess.DEVNULL, stdout=out,
+                                         stderr=err)
         self.window = self.frame = None
         if wait_window:
             self.window = self.find_window()
-            self.wait_shot(lambda img: img.px(5, 5) in (im.MATERIALS["air"], im.TEMPERATURE_20),
+            self.wait_shot(lambda img: img.getpixel((5, 5)) in (im.MATERIALS["air"],
+                                                                im.TEMPERATURE_20),
                            "the first drawn frame", timeout=20)
         return self.process
 
     def find_window(self, timeout=20.0):
-        def search():
-            self.expect_running()
-            out = self.server.run("xdotool", "search", "--onlyvisible", "--name", "^Tessolin$",
-                                  check_rc=False)
-            ids = out.split()
-            return int(ids[0]) if ids else None
-        self.frame = wait_until(search, timeout, "the Tessolin window")
-        if not self.wine:
-            return self.frame
-
-        def client():
-            _, children = window_tree(self.server, self.frame)
-            return children[0] if children else None
-        return wait_until(client, timeout, "the client area in Wine's frame")
+        self.frame = self.server.find_window("Tessolin", self.expect_running, timeout)
+        return wait_until(lambda: self.host.client_area(self.server, self.frame), timeout,
+                          "the client area of the Tessolin window")
 
     def expect_running(self):
         rc = self.process.poll()
@@ -348,9 +465,7 @@ class Session:
 
     def _output(self, path):
         with open(path, "rb") as f:
-            text = f.read().decode(errors="replace")
-        # A Windows program ends its lines with CR LF.
-        return text.replace("\r\n", "\n") if self.wine else text
+            return self.host.text(f.read())
 
     def stdout(self):
         return self._output(self.stdout_path)
@@ -367,8 +482,8 @@ class Session:
     # input
 
     def x(self, *args):
-        self.last_input = time.monotonic()
-        return self.server.run("xdotool", *args)
+        """Input through xdotool."""
+        return self.server.input(*args)
 
     def move(self, x, y):
         """Puts the pointer at a position relative to the window, which may lie
@@ -382,13 +497,13 @@ class Session:
     def move_screen(self, x, y):
         self.x("mousemove", x, y)
 
+    def held(self, keys=(), buttons=()):
+        """XServer.held: keys and buttons held down for a with block."""
+        return self.server.held(keys, buttons)
+
     def hold_keys(self, keys, seconds=0.25):
-        """Holds keys down across frames (the program polls the keyboard)."""
-        self.x("keydown", *keys)
-        try:
+        with self.held(keys):
             time.sleep(seconds)
-        finally:
-            self.x("keyup", *keys)
 
     def tap(self, key, seconds=0.3):
         # Space and F block for 500 ms after the frame that saw them, so a
@@ -408,68 +523,57 @@ class Session:
         """Holds a button while the pointer visits points, one at least every
         frame or two, so the brush sweeps the path without holes."""
         self.move(*points[0])
-        self.x("mousedown", button)
-        try:
+        with self.held(buttons=[button]):
             time.sleep(hold_ends)
             for point in points[1:]:
                 self.move(*point)
                 time.sleep(pause)
             time.sleep(hold_ends)
-        finally:
-            self.x("mouseup", button)
 
     def press_at(self, x, y, seconds, button=1, keys=()):
         """Holds a button (and keys) at one position for a while."""
         self.move(x, y)
-        if keys:
-            self.x("keydown", *keys)
-        self.x("mousedown", button)
-        try:
+        with self.held(keys, [button]):
             time.sleep(seconds)
-        finally:
-            self.x("mouseup", button)
-            if keys:
-                self.x("keyup", *keys)
+
+    def stamp(self, cx, cy, button=1, seconds=0.3, keys=()):
+        """One press of the brush on a cell, the pointer then off the grid."""
+        self.press_at(*im.centre(cx, cy), seconds, button=button, keys=keys)
+        self.move(*im.OFF_GRID)
+
+    def select(self, index, count=6, button=1):
+        """Clicks a palette item of a column of `count` and waits for its ring."""
+        image = self.shot()
+        self.click(*im.item_centre(index, image.width, image.height, count), button=button)
+        self.wait_shot(lambda img: img.getpixel(im.ring_probe(img, index, count)) == im.WHITE,
+                       "the ring around item %d" % index)
+        self.move(*im.OFF_GRID)
+
+    def set_paused(self, paused):
+        self.tap("space")
+        self.wait_shot(lambda img: im.paused_shown(img) == paused,
+                       "the status text to show %s" % ("paused" if paused else "running"))
 
     def close_button(self):
-        if not self.wine:
-            send_close_request(self.server.display, self.window)
-            return
-        # A click on the close button that Wine draws at the right end of
-        # the frame's caption: the border is as wide as the client area's
-        # offset in the frame, the caption as high as the rest of it.
-        (frame_x, frame_y, frame_width, _), _ = window_tree(self.server, self.frame)
-        client_x, client_y = self.origin()
-        border = client_x - frame_x
-        caption = client_y - frame_y - border
-        self.x("mousemove", "--window", self.frame, frame_width - border - caption // 2 - 1,
-               border + caption // 2)
-        self.x("click", 1)
+        self.host.close(self)
 
     def resize(self, width, height):
         self.x("windowsize", self.window, width, height)
 
     def origin(self):
         """The window's top-left corner on the screen."""
-        if self.wine:
-            (x, y, _, _), _ = window_tree(self.server, self.window)
-            return x, y
-        out = self.server.run("xdotool", "getwindowgeometry", "--shell", self.window).decode()
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(values["X"]), int(values["Y"])
+        return self.server.geometry(self.window)[:2]
 
     # screenshots
 
     def shot(self, label=None):
         # The window shows the last frame presented; let a few frames pass
         # after an input, so the picture is one drawn after it.
-        wait = FRAME_LAG - (time.monotonic() - self.last_input)
+        wait = FRAME_LAG - (time.monotonic() - self.server.last_input)
         if wait > 0:
             time.sleep(wait)
         self.expect_running()
-        blob = self.server.run("import", "-window", self.window, "-depth", "8", "ppm:-",
-                               timeout=20)
-        image = im.parse_ppm(blob)
+        image = self.server.grab(self.server.geometry(self.window))
         self.last_image = image
         if label:
             self._save(image, label)
@@ -477,7 +581,8 @@ class Session:
 
     def _save(self, image, label):
         self.shots += 1
-        im.save_png(image, os.path.join(self.artifacts, "%02d-%s.png" % (self.shots, label)))
+        image.save(os.path.join(self.artifacts, "%02d-%s.png" % (self.shots, label)),
+                   compress_level=1)
 
     def wait_shot(self, predicate, what, timeout=10.0, label=None):
         """Takes screenshots until predicate(image) holds; returns that image."""

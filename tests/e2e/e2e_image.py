@@ -1,12 +1,12 @@
-"""Pictures for the end-to-end tests: screenshots as RGB pixel arrays, a small
-PNG reader and writer (8-bit, no interlace) and the grid's colours and
-geometry as the program draws them.
-
-Standard library only.
+"""What Tessolin draws, for the end-to-end tests: the colours and geometry of
+the grid, the palette, the brush outline and the texts, where to point at
+them, and functions that read them from screenshots, which are RGB images of
+Pillow (Debian: python3-pil).
 """
 
-import struct
-import zlib
+import os
+
+from PIL import Image
 
 # Material colours of the grid, and the palette swatches that share them.
 MATERIALS = {
@@ -44,142 +44,55 @@ ICON_FILES = {"heat": "heat_element.png", "cool": "cool_element.png", "none": "n
 # Readout: size 15 from (550, 490), over the palette column's foot.
 STATUS_BOX = (470, 0, 650, 90)
 READOUT_BOX = (550, 488, 650, 550)
+PAUSED_BOX = (470, 57, 545, 76)  # the status text's fourth line, shown only while paused
+
+OFF_GRID = (600, 520)  # inside the window, below the palette: no outline, no readout
 
 
-class Image:
-    """An RGB picture; pixel (x, y) is data[3 * (y * width + x)...]."""
-
-    def __init__(self, width, height, data):
-        if len(data) != width * height * 3:
-            raise ValueError("pixel data does not match %dx%d" % (width, height))
-        self.width = width
-        self.height = height
-        self.data = bytes(data)
-
-    def px(self, x, y):
-        i = 3 * (y * self.width + x)
-        return tuple(self.data[i:i + 3])
-
-    def region(self, left, top, right, bottom):
-        """Yields (x, y, colour) for left <= x < right, top <= y < bottom, clipped."""
-        for y in range(max(top, 0), min(bottom, self.height)):
-            row = 3 * y * self.width
-            for x in range(max(left, 0), min(right, self.width)):
-                i = row + 3 * x
-                yield x, y, tuple(self.data[i:i + 3])
-
-    def same_region(self, other, box):
-        return all(c == other.px(x, y) for x, y, c in self.region(*box))
-
-
-def parse_ppm(blob):
-    """Reads a binary PPM (P6, maxval 255), as ImageMagick writes it."""
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while blob[pos:pos + 1].isspace():
-            pos += 1
-        if blob[pos:pos + 1] == b"#":
-            pos = blob.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not blob[end:end + 1].isspace():
-            end += 1
-        fields.append(blob[pos:end])
-        pos = end
-    pos += 1  # the single whitespace byte before the pixels
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise ValueError("not an 8-bit P6 picture")
-    width, height = int(fields[1]), int(fields[2])
-    return Image(width, height, blob[pos:pos + width * height * 3])
-
-
-# --- PNG ---------------------------------------------------------------------
-
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
-
-
-def _chunk(kind, body):
-    return (struct.pack(">I", len(body)) + kind + body
-            + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-
-def encode_png(width, height, rows, channels=3, level=6):
-    """A PNG from an iterable of raw rows (bytes of width * channels each)."""
-    colour_type = {3: 2, 4: 6}[channels]
-    compressor = zlib.compressobj(level)
-    parts = []
-    for row in rows:
-        parts.append(compressor.compress(b"\x00" + row))
-    parts.append(compressor.flush())
-    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    return (PNG_SIGNATURE + _chunk(b"IHDR", header) + _chunk(b"IDAT", b"".join(parts))
-            + _chunk(b"IEND", b""))
-
-
-def save_png(image, path):
-    stride = image.width * 3
-    rows = (image.data[y * stride:(y + 1) * stride] for y in range(image.height))
-    with open(path, "wb") as out:
-        out.write(encode_png(image.width, image.height, rows, level=1))
-
-
-def solid_png(width, height, rgba):
-    """A PNG of one colour; big sizes stay small on disk."""
-    row = bytes(rgba) * width
-    return encode_png(width, height, (row for _ in range(height)), channels=4, level=9)
-
-
-def decode_png(blob):
-    """Returns (width, height, rows of RGBA tuples) of an 8-bit RGB or RGBA PNG."""
-    if not blob.startswith(PNG_SIGNATURE):
-        raise ValueError("not a PNG")
-    pos = len(PNG_SIGNATURE)
-    idat = []
-    while pos < len(blob):
-        length, kind = struct.unpack(">I4s", blob[pos:pos + 8])
-        body = blob[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour_type not in (2, 6) or interlace:
-                raise ValueError("only 8-bit RGB or RGBA PNGs without interlace")
-        elif kind == b"IDAT":
-            idat.append(body)
-        pos += 12 + length
-    channels = 4 if colour_type == 6 else 3
-    raw = zlib.decompress(b"".join(idat))
-    stride = width * channels
-    previous = bytearray(stride)
-    rows = []
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 0xFF
-        previous = line
-        pixels = [tuple(line[i:i + channels]) + ((255,) if channels == 3 else ())
-                  for i in range(0, stride, channels)]
-        rows.append(pixels)
-    return width, height, rows
+def pixels(image, box):
+    """Yields (x, y, colour) for left <= x < right, top <= y < bottom of a box
+    (left, top, right, bottom), clipped to the image."""
+    left, top, right, bottom = box
+    data = image.load()
+    for y in range(max(top, 0), min(bottom, image.height)):
+        for x in range(max(left, 0), min(right, image.width)):
+            yield x, y, data[x, y]
 
 
 def over_black(rgba):
     """The colour that an RGBA pixel gives when blended onto black."""
     r, g, b, a = rgba
     return (r * a // 255, g * a // 255, b * a // 255)
+
+
+# --- where things are ------------------------------------------------------------
+
+def centre(cx, cy):
+    """The window pixel in the middle of a cell."""
+    return cx * PITCH + CELL // 2, cy * PITCH + CELL // 2
+
+
+def column_place(width, height, count):
+    """Left edge and top of the first item of a palette column of `count` items."""
+    return width - 40, ((height - count * ITEM_PITCH - 8) >> 1) + 8
+
+
+def item_centre(index, width=650, height=550, count=6):
+    left, top = column_place(width, height, count)
+    return left + ITEM // 2, top + index * ITEM_PITCH + ITEM // 2
+
+
+def ring_probe(image, index, count=6):
+    """A pixel of the ring around an item, just left of it."""
+    left, top = column_place(image.width, image.height, count)
+    return left - 2, top + index * ITEM_PITCH + ITEM // 2
+
+
+def footprint(cx, cy, size=5):
+    """The cells of the square brush of a size around a cell."""
+    half = size // 2
+    return {(x, y) for x in range(cx - half, cx + half + 1) for y in range(cy - half, cy + half + 1)
+            if 0 <= x < COLUMNS and 0 <= y < ROWS}
 
 
 # --- the grid ------------------------------------------------------------------
@@ -212,7 +125,7 @@ def read_grid(image, colours=COLOUR_NAMES):
             if masked_cell(cx, cy):
                 column.append(None)
                 continue
-            colour = image.px(cx * PITCH + CELL // 2, cy * PITCH + CELL // 2)
+            colour = image.getpixel((cx * PITCH + CELL // 2, cy * PITCH + CELL // 2))
             column.append(colours.get(colour, colour))
         grid.append(column)
     return grid
@@ -234,7 +147,7 @@ def grid_faults(image, colour, cells=None, ignore=(), limit=5):
     gaps, outside the status text and the pixels to ignore; at most `limit`."""
     cells = cells or {}
     faults = []
-    for x, y, c in image.region(0, 0, GRID_PIXELS, GRID_PIXELS):
+    for x, y, c in pixels(image, (0, 0, GRID_PIXELS, GRID_PIXELS)):
         if in_box(x, y, STATUS_BOX) or (x, y) in ignore:
             continue
         gap = x % PITCH == CELL or y % PITCH == CELL
@@ -251,7 +164,7 @@ def ink_rows(image, box, threshold=100):
     left, top, right, bottom = box
     runs = []
     for y in range(top, min(bottom, image.height)):
-        lit = any(min(c) >= threshold for _, _, c in image.region(left, y, right, y + 1))
+        lit = any(min(c) >= threshold for _, _, c in pixels(image, (left, y, right, y + 1)))
         if lit:
             if runs and runs[-1][1] == y - 1:
                 runs[-1][1] = y
@@ -263,11 +176,136 @@ def ink_rows(image, box, threshold=100):
 def ink_width(image, box, threshold=100):
     """Columns from the box's left edge to its rightmost bright pixel."""
     right_most = None
-    for x, _, c in image.region(*box):
+    for x, _, c in pixels(image, box):
         if min(c) >= threshold and (right_most is None or x > right_most):
             right_most = x
     return 0 if right_most is None else right_most - box[0] + 1
 
 
-def count_colour(image, box, colour):
-    return sum(1 for _, _, c in image.region(*box) if c == colour)
+# --- the texts ---------------------------------------------------------------------
+
+def has_ink(image, box):
+    return any(min(c) >= 100 for _, _, c in pixels(image, box))
+
+
+def paused_shown(image):
+    return has_ink(image, PAUSED_BOX)
+
+
+def readout_shown(image):
+    return has_ink(image, READOUT_BOX)
+
+
+# --- the palette -------------------------------------------------------------------
+
+def icon_picture(path):
+    """An icon as an RGBA image, or None when the file is not 32 x 32 (then
+    only its presence is checked)."""
+    with Image.open(path) as icon:
+        if icon.size != (ITEM, ITEM):
+            return None
+        return icon.convert("RGBA")
+
+
+def standard_pictures(folder):
+    """What the six items show with the icons of a folder."""
+    pictures = [MATERIALS["sand"], MATERIALS["rock"], MATERIALS["water"]]
+    for name in ("heat", "cool", "none"):
+        pictures.append(icon_picture(os.path.join(folder, ICON_FILES[name])))
+    return pictures
+
+
+def palette_faults(image, pictures, selected=None, foot=488, limit=6):
+    """Compares the palette column with what it should show.
+
+    pictures: one entry per item, in column order: an RGB colour (a swatch
+    or an icon of one colour), a 32 x 32 picture, or None (an icon of another
+    size, which must not be plain black). `selected` is the ringed index. The
+    area right of the grid, above `foot` and below the status text, must be
+    black apart from the items and the ring.
+    """
+    width, height = image.width, image.height
+    left, top = column_place(width, height, len(pictures))
+    faults = []
+    covered = set()
+
+    def fault(text):
+        if len(faults) < limit:
+            faults.append(text)
+
+    for index, want in enumerate(pictures):
+        item_top = top + index * ITEM_PITCH
+        box = (left, item_top, left + ITEM, item_top + ITEM)
+        lit = False
+        for x, y, c in pixels(image, box):
+            covered.add((x, y))
+            lit = lit or c != BLACK
+            if isinstance(want, tuple):
+                expected = want
+            elif want is not None:
+                pixel = want.getpixel((x - left, y - item_top))
+                if pixel[3] == 255:
+                    expected = pixel[:3]
+                elif x >= GRID_PIXELS or y >= GRID_PIXELS:
+                    expected = over_black(pixel)
+                else:
+                    continue  # blended with the grid under it
+            else:
+                continue
+            if any(abs(a - b) > 2 for a, b in zip(c, expected)):
+                fault("item %d pixel (%d, %d) is %s, not %s" % (index, x, y, c, expected))
+        if want is None and not lit:
+            fault("item %d is plain black" % index)
+        ring = (left - RING, item_top - RING, left + ITEM + RING, item_top + ITEM + RING)
+        for x, y, c in pixels(image, ring):
+            if in_box(x, y, box):
+                continue
+            covered.add((x, y))
+            if x < GRID_PIXELS and y < GRID_PIXELS:
+                continue  # over the grid in a small window: only the items are read
+            expected = WHITE if index == selected else BLACK
+            if c != expected:
+                fault("ring of item %d at (%d, %d) is %s, not %s" % (index, x, y, c, expected))
+    for x, y, c in pixels(image, (GRID_PIXELS, 60, width, min(foot, height))):
+        if (x, y) not in covered and not in_box(x, y, STATUS_BOX) and c != BLACK:
+            fault("(%d, %d) beside the column is %s, not black" % (x, y, c))
+    return faults
+
+
+# --- the brush outline -------------------------------------------------------------
+
+def outline_pixels(cx, cy, size, width=650, height=550):
+    """The red brush outline: 2 pixels outside the square of cells."""
+    half = size // 2
+    first_x, first_y = max(cx - half, 0), max(cy - half, 0)
+    last_x, last_y = min(cx + half, COLUMNS - 1), min(cy + half, ROWS - 1)
+    if first_x > last_x or first_y > last_y:
+        return set()
+    left, top = first_x * PITCH, first_y * PITCH
+    right = left + (last_x - first_x + 1) * PITCH - 1  # one past the square
+    bottom = top + (last_y - first_y + 1) * PITCH - 1
+    return {(x, y) for x in range(max(left - 2, 0), min(right + 2, width))
+            for y in range(max(top - 2, 0), min(bottom + 2, height))
+            if not (left <= x < right and top <= y < bottom)}
+
+
+def text_covers(x, y):
+    # The status text and the readout are drawn after the outline.
+    return in_box(x, y, STATUS_BOX) or in_box(x, y, READOUT_BOX)
+
+
+def red_pixels(image):
+    # The heat icon is red-orange too, so read only the grid and its edge.
+    return {(x, y) for x, y, c in pixels(image, (0, 0, GRID_PIXELS + 8, GRID_PIXELS + 8))
+            if c == RED and not text_covers(x, y)}
+
+
+def outline_faults(image, cx, cy, size):
+    want = {p for p in outline_pixels(cx, cy, size, image.width, image.height)
+            if not text_covers(*p)}
+    got = red_pixels(image)
+    if want == got:
+        return []
+    return ["outline for brush %d at cell (%d, %d): %d pixels missing, e.g. %s; %d extra, e.g. %s"
+            % (size, cx, cy, len(want - got), sorted(want - got)[:3], len(got - want),
+               sorted(got - want)[:3])]

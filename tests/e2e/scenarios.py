@@ -1,18 +1,19 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """End-to-end scenarios of Tessolin: the real program in its own Xvfb, driven
 with real input, checked pixel by pixel against the colours and geometry that
-it draws.
+it draws. Each scenario is a test of unittest's.
 
     scenarios.py --program build/test/run/tessolin --run-dir build/test/run \\
-                 --artifacts build/test/tests/e2e/artifacts NAME
-    scenarios.py --list
+                 --artifacts build/test/tests/e2e/artifacts [NAME...]
+    scenarios.py --list [--sanitize ON] [--wine-run ... --wine-dir ...]
 
-The Windows build's tessolin.exe runs under Wine with --wine-run (the path
-of scripts/wine-run) and --wine-dir (the build's folder for Wine's files);
---list then leaves out the scenarios that cannot run under Wine.
+Without a NAME every scenario runs. --list prints the names of the scenarios
+that apply to the build: the leak check only with --sanitize ON, and under
+Wine not those that cannot run there. The Windows build's tessolin.exe runs
+under Wine with --wine-run (the path of scripts/wine-run) and --wine-dir (the
+build's folder for Wine's files).
 
-Exit status 0 when the scenario passes, 1 when a check fails, 77 when it does
-not apply to this build (the leak check outside a sanitizer build).
+Exit status 0 when every scenario run passes, 1 otherwise.
 """
 
 import argparse
@@ -21,7 +22,9 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
+import unittest
+
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -29,181 +32,11 @@ import e2e_harness as h  # noqa: E402
 import e2e_image as im  # noqa: E402
 from e2e_harness import check  # noqa: E402
 
-SKIP = 77
-SCENARIOS = {}
 
-# Scenarios that cannot run under Wine, and why.
-WINE_SKIPS = {
-    "resize": "Wine draws the frame of a window that no window manager manages and ignores "
-              "sizes set from outside it (xdotool windowsize); a window that Windows sizes "
-              "never gets smaller than its minimum window size, so the 1 x 1 and 120 x 30 "
-              "windows of the scenario cannot exist",
-    "leak_check": "LeakSanitizer is not available in the MinGW-w64 build",
-}
-
-
-def scenario(name):
-    def register(function):
-        SCENARIOS[name] = function
-        return function
-    return register
-
-
-# --- where things are ------------------------------------------------------------
-
-def centre(cx, cy):
-    """The window pixel in the middle of a cell."""
-    return cx * im.PITCH + im.CELL // 2, cy * im.PITCH + im.CELL // 2
-
-
-def column_place(width, height, count):
-    """Left edge and top of the first item of a palette column of `count` items."""
-    return width - 40, ((height - count * im.ITEM_PITCH - 8) >> 1) + 8
-
-
-def item_centre(index, width=650, height=550, count=6):
-    left, top = column_place(width, height, count)
-    return left + im.ITEM // 2, top + index * im.ITEM_PITCH + im.ITEM // 2
-
-
-def footprint(cx, cy, size=5):
-    half = size // 2
-    return {(x, y) for x in range(cx - half, cx + half + 1) for y in range(cy - half, cy + half + 1)
-            if 0 <= x < im.COLUMNS and 0 <= y < im.ROWS}
-
+# --- what the scenarios read -------------------------------------------------------
 
 def band(left, right, top, bottom):
     return {(x, y) for x in range(left, right + 1) for y in range(top, bottom + 1)}
-
-
-OFF_GRID = (600, 520)  # inside the window, below the palette: no outline, no readout
-
-
-# --- what the picture shows ----------------------------------------------------
-
-def has_ink(image, box):
-    return any(min(c) >= 100 for _, _, c in image.region(*box))
-
-
-def paused_shown(image):
-    """The status text has its fourth line only while paused."""
-    return has_ink(image, (470, 57, 545, 76))
-
-
-def readout_shown(image):
-    return has_ink(image, im.READOUT_BOX)
-
-
-def icon_picture(path):
-    """An icon's RGBA pixels, or None when the file is not 32 x 32 (then only
-    its presence is checked)."""
-    with open(path, "rb") as f:
-        width, height, rows = im.decode_png(f.read())
-    if (width, height) != (im.ITEM, im.ITEM):
-        return None
-    return rows
-
-
-def palette_faults(image, pictures, selected=None, foot=488, limit=6):
-    """Compares the palette column with what it should show.
-
-    pictures: one entry per item, in column order: an RGB colour (a swatch
-    or an icon of one colour), a 32 x 32 picture, or None (an icon of another
-    size, which must not be plain black). `selected` is the ringed index. The
-    area right of the grid, above `foot` and below the status text, must be
-    black apart from the items and the ring.
-    """
-    width, height = image.width, image.height
-    left, top = column_place(width, height, len(pictures))
-    faults = []
-    covered = set()
-
-    def fault(text):
-        if len(faults) < limit:
-            faults.append(text)
-
-    for index, want in enumerate(pictures):
-        item_top = top + index * im.ITEM_PITCH
-        box = (left, item_top, left + im.ITEM, item_top + im.ITEM)
-        lit = False
-        for x, y, c in image.region(*box):
-            covered.add((x, y))
-            lit = lit or c != im.BLACK
-            if isinstance(want, tuple):
-                expected = want
-            elif want is not None:
-                pixel = want[y - item_top][x - left]
-                if pixel[3] == 255:
-                    expected = pixel[:3]
-                elif x >= im.GRID_PIXELS or y >= im.GRID_PIXELS:
-                    expected = im.over_black(pixel)
-                else:
-                    continue  # blended with the grid under it
-            else:
-                continue
-            if any(abs(a - b) > 2 for a, b in zip(c, expected)):
-                fault("item %d pixel (%d, %d) is %s, not %s" % (index, x, y, c, expected))
-        if want is None and not lit and image.region(*box):
-            fault("item %d is plain black" % index)
-        ring = (left - im.RING, item_top - im.RING, left + im.ITEM + im.RING,
-                item_top + im.ITEM + im.RING)
-        for x, y, c in image.region(*ring):
-            if im.in_box(x, y, box):
-                continue
-            covered.add((x, y))
-            if x < im.GRID_PIXELS and y < im.GRID_PIXELS:
-                continue  # over the grid in a small window: only the items are read
-            expected = im.WHITE if index == selected else im.BLACK
-            if c != expected:
-                fault("ring of item %d at (%d, %d) is %s, not %s" % (index, x, y, c, expected))
-    for x, y, c in image.region(im.GRID_PIXELS, 60, width, min(foot, height)):
-        if (x, y) not in covered and not im.in_box(x, y, im.STATUS_BOX) and c != im.BLACK:
-            fault("(%d, %d) beside the column is %s, not black" % (x, y, c))
-    return faults
-
-
-def outline_pixels(cx, cy, size, width=650, height=550):
-    """The red brush outline: 2 pixels outside the square of cells."""
-    half = size // 2
-    first_x, first_y = max(cx - half, 0), max(cy - half, 0)
-    last_x, last_y = min(cx + half, im.COLUMNS - 1), min(cy + half, im.ROWS - 1)
-    if first_x > last_x or first_y > last_y:
-        return set()
-    left, top = first_x * im.PITCH, first_y * im.PITCH
-    right = left + (last_x - first_x + 1) * im.PITCH - 1  # one past the square
-    bottom = top + (last_y - first_y + 1) * im.PITCH - 1
-    return {(x, y) for x in range(max(left - 2, 0), min(right + 2, width))
-            for y in range(max(top - 2, 0), min(bottom + 2, height))
-            if not (left <= x < right and top <= y < bottom)}
-
-
-def text_covers(x, y):
-    # The status text and the readout are drawn after the outline.
-    return im.in_box(x, y, im.STATUS_BOX) or im.in_box(x, y, im.READOUT_BOX)
-
-
-def red_pixels(image):
-    # The heat icon is red-orange too, so read only the grid and its edge.
-    return {(x, y) for x, y, c in image.region(0, 0, im.GRID_PIXELS + 8, im.GRID_PIXELS + 8)
-            if c == im.RED and not text_covers(x, y)}
-
-
-def outline_faults(image, cx, cy, size):
-    want = {p for p in outline_pixels(cx, cy, size, image.width, image.height)
-            if not text_covers(*p)}
-    got = red_pixels(image)
-    if want == got:
-        return []
-    return ["outline for brush %d at cell (%d, %d): %d pixels missing, e.g. %s; %d extra, e.g. %s"
-            % (size, cx, cy, len(want - got), sorted(want - got)[:3], len(got - want),
-               sorted(got - want)[:3])]
-
-
-def standard_pictures(session):
-    pictures = [im.MATERIALS["sand"], im.MATERIALS["rock"], im.MATERIALS["water"]]
-    for name in ("heat", "cool", "none"):
-        pictures.append(icon_picture(session.path(im.ICON_FILES[name])))
-    return pictures
 
 
 def expect_no_faults(faults, what):
@@ -225,374 +58,37 @@ def grid_only(grid, names):
     check(not odd, "cells of unexpected colours: %s" % sorted(odd.items())[:6])
 
 
-def select(session, index, count=6, button=1):
-    image = session.shot()
-    session.click(*item_centre(index, image.width, image.height, count), button=button)
-    session.wait_shot(lambda img: img.px(*ring_probe(img, index, count)) == im.WHITE,
-                      "the ring around item %d" % index)
-    session.move(*OFF_GRID)
-
-
-def ring_probe(image, index, count=6):
-    left, top = column_place(image.width, image.height, count)
-    return left - 2, top + index * im.ITEM_PITCH + im.ITEM // 2
-
-
-def set_paused(session, paused):
-    session.tap("space")
-    session.wait_shot(lambda img: paused_shown(img) == paused,
-                      "the status text to show %s" % ("paused" if paused else "running"))
-
-
-def stamp(session, cx, cy, button=1, seconds=0.3, keys=()):
-    session.press_at(*centre(cx, cy), seconds, button=button, keys=keys)
-    session.move(*OFF_GRID)
-
-
-# --- the scenarios -------------------------------------------------------------------
-
-@scenario("first_frame_and_views")
-def first_frame_and_views(args):
-    """The first frame, the temperature map and back, and Escape."""
-    with session_for(args, "first_frame_and_views") as s:
-        s.start()
-        image = s.shot("first-frame")
-        check((image.width, image.height) == (650, 550),
-              "first frame: the window is %dx%d, not 650x550" % (image.width, image.height))
-        screen_width, screen_height = (int(v) for v in h.SCREEN.split("x")[:2])
-        left, top = s.origin()
-        check(0 <= left <= screen_width - 650 and 0 <= top <= screen_height - 550,
-              "first frame: the window at (%d, %d) is not wholly on the %dx%d screen"
-              % (left, top, screen_width, screen_height))
-        expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
-                         "first frame: air in every cell, black gaps")
-        expect_no_faults(palette_faults(image, standard_pictures(s)),
-                         "first frame: the six palette items, no ring")
-        lines = im.ink_rows(image, im.STATUS_BOX)
-        check(len(lines) == 3 and lines[0][0] >= 5,
-              "first frame: three status lines from y = 5, found rows %s" % lines)
-        check(im.ink_width(image, (470, 5, 650, 22)) > 100,
-              "first frame: the status text's first line is missing or short")
-        check(not readout_shown(image) and not red_pixels(image),
-              "first frame with the pointer outside: no readout and no outline")
-
-        s.hold_keys(["2"])
-        image = s.wait_shot(lambda img: img.px(5, 5) == im.TEMPERATURE_20,
-                            "the temperature map", label="temperature-view")
-        expect_no_faults(im.grid_faults(image, im.TEMPERATURE_20),
-                         "temperature view: every cell at 20 degrees, black gaps")
-        expect_no_faults(palette_faults(image, standard_pictures(s)),
-                         "temperature view: the palette is unchanged")
-
-        s.hold_keys(["1"])
-        image = s.wait_shot(lambda img: img.px(5, 5) == im.MATERIALS["air"],
-                            "the material view again", label="material-view")
-        expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
-                         "back to the material view: air everywhere")
-
-        s.hold_keys(["Escape"])
-        s.expect_clean_exit("Escape")
-
-
-@scenario("paint_pause_step")
-def paint_pause_step(args):
-    """Selecting sand by a click, painting with a held drag while paused, the
-    grid standing still while paused except for one step by F, the sand coming
-    to rest on the bottom rows, the right button erasing, the close button."""
-    with session_for(args, "paint_pause_step") as s:
-        s.start()
-        select(s, 0)
-        image = s.shot("sand-selected")
-        expect_no_faults(palette_faults(image, standard_pictures(s), selected=0),
-                         "after the click on sand: a white ring around sand only")
-
-        set_paused(s, True)
-        row_y = 4 * im.PITCH + 6
-        s.drag([(x, row_y) for x in range(9 * im.PITCH + 5, 30 * im.PITCH, im.PITCH)])
-        s.move(*OFF_GRID)
-        painted = band(7, 31, 2, 6)
-        grid = s.grid("painted-while-paused")
-        grid_only(grid, ["air", "sand"])
-        sand = im.cells_of(grid, "sand")
-        check(sand == painted, "the drag should paint columns 7-31 of rows 2-6: %d missing %s, "
-              "%d extra %s" % (len(painted - sand), sorted(painted - sand)[:5],
-                               len(sand - painted), sorted(sand - painted)[:5]))
-
-        s.settle(1.0)
-        check(s.grid("still-paused") == grid, "the grid changed while paused")
-
-        s.tap("f")
-        stepped = im.read_grid(s.wait_shot(lambda img: im.read_grid(img) != grid,
-                                           "the step of F", label="after-f"))
-        moved = im.cells_of(stepped, "sand")
-        check(len(moved) == len(painted), "one step changed the number of sand cells: %d -> %d"
-              % (len(painted), len(moved)))
-        reach = {(x + dx, y + dy) for x, y in painted for dx in (-1, 0, 1) for dy in (0, 1)}
-        check(moved <= reach, "one step moved sand further than one row down: %s"
-              % sorted(moved - reach)[:5])
-        check(any(y == 7 for _, y in moved), "after one step no grain has fallen to row 7")
-        s.settle(1.0)
-        check(s.grid("after-f-still") == stepped, "the grid changed after the single step")
-
-        set_paused(s, False)
-
-        def resting(image):
-            current = im.read_grid(image)
-            count = len(im.cells_of(current, "sand"))
-            check(count == len(painted), "sand cells changed while falling: %d" % count)
-            return at_rest(current, "sand")
-        grid = im.read_grid(s.wait_shot(resting, "the sand to come to rest", timeout=30,
-                                        label="sand-at-rest"))
-        grid_only(grid, ["air", "sand"])
-        sand = im.cells_of(grid, "sand")
-        check(min(y for _, y in sand) >= 40 and any(y == 49 for _, y in sand),
-              "resting sand should lie on the bottom rows, top is row %d"
-              % min(y for _, y in sand))
-
-        set_paused(s, True)
-        before = s.grid()
-        target = (19, 47)
-        stamp(s, *target, button=3)
-        after = s.grid("erased")
-        erased = footprint(*target)
-        for x in range(im.COLUMNS):
-            for y in range(im.ROWS):
-                want = "air" if (x, y) in erased else before[x][y]
-                check(after[x][y] == want, "after the right button cell (%d, %d) is %s, not %s"
-                      % (x, y, after[x][y], want))
-        check(any(before[x][y] == "sand" for x, y in erased), "the erased square held no sand")
-
-        s.close_button()
-        s.expect_clean_exit("the close button")
-
-
-@scenario("water_slope")
-def water_slope(args):
-    """Water poured on the top of a staircase of rock runs down it sideways."""
-    with session_for(args, "water_slope") as s:
-        s.start()
-        select(s, 1)
-        set_paused(s, True)
-        steps = [(2 + 5 * k, 25 + k) for k in range(10)]
-        s.drag([centre(*c) for c in steps], pause=0.2)
-        s.move(*OFF_GRID)
-        rock = set().union(*(footprint(*c) for c in steps))
-        grid = s.grid("rock")
-        check(im.cells_of(grid, "rock") == rock, "the rock staircase is not where it was painted")
-
-        select(s, 2)
-        stamp(s, 4, 18)
-        poured = footprint(4, 18)
-        grid = s.grid("water-poured")
-        check(im.cells_of(grid, "water") == poured, "the water is not where it was poured")
-        set_paused(s, False)
-
-        def run_down(image):
-            current = im.read_grid(image)
-            check(im.cells_of(current, "rock") == rock, "the rock moved")
-            water = im.cells_of(current, "water")
-            check(len(water) == len(poured), "water cells changed from %d to %d"
-                  % (len(poured), len(water)))
-            grid_only(current, ["air", "rock", "water"])
-            return max(x for x, _ in water) >= 25
-        s.wait_shot(run_down, "water to run along the steps to column 25", timeout=40,
-                    label="water-spread")
-        s.hold_keys(["Escape"])
-        s.expect_clean_exit("Escape")
-
-
-@scenario("heat_and_cool")
-def heat_and_cool(args):
-    """Heat held over water boils it to steam; cool held over water freezes it.
-    Each pool sits in a basin of rock, so it stays under the brush."""
-    with session_for(args, "heat_and_cool") as s:
-        s.start()
-        hot, cold = (10, 47), (38, 47)
-        select(s, 1)
-        set_paused(s, True)
-        for cx, cy in (hot, cold):
-            stamp(s, cx - 5, cy)
-            stamp(s, cx + 5, cy)
-        select(s, 2)
-        stamp(s, *hot)
-        stamp(s, *cold)
-        pool = {"hot": footprint(*hot), "cold": footprint(*cold)}
-        grid = s.grid("basins")
-        check(im.cells_of(grid, "water") == pool["hot"] | pool["cold"],
-              "the two pools of water are not where they were painted")
-
-        def hold_tool(index, where, until, what, label, longer=0.0):
-            select(s, index)
-            s.move(*centre(*where))
-            s.x("keydown", "Shift_L")
-            s.x("mousedown", 1)
-            try:
-                image = s.wait_shot(lambda img: until(im.read_grid(img)), what, timeout=10,
-                                    label=label)
-                time.sleep(longer)
-                return image
-            finally:
-                s.x("mouseup", 1)
-                s.x("keyup", "Shift_L")
-                s.move(*OFF_GRID)
-
-        set_paused(s, False)
-        grid = im.read_grid(hold_tool(3, hot, lambda g: im.cells_of(g, "steam"),
-                                      "steam over the heated pool", "steam"))
-        grid_only(grid, ["air", "rock", "water", "steam"])
-        water, steam = im.cells_of(grid, "water"), im.cells_of(grid, "steam")
-        check(len(water) + len(steam) == 50, "water and steam add up to %d cells, not 50"
-              % (len(water) + len(steam)))
-        check(pool["cold"] <= water, "the pool that was not heated changed")
-
-        # Held until the whole pool is ice and a little longer, so that every
-        # cell is far below freezing and stays ice after the tool lets go.
-        hold_tool(4, cold, lambda g: pool["cold"] <= im.cells_of(g, "ice"),
-                  "the cooled pool to freeze", "ice", longer=0.5)
-        s.settle(1.0)
-        later = s.grid("ice-later")
-        check(pool["cold"] <= im.cells_of(later, "ice"), "ice moved or melted within a second")
-        grid_only(later, ["air", "rock", "water", "steam", "ice"])
-        s.hold_keys(["Escape"])
-        s.expect_clean_exit("Escape")
-
-
-@scenario("brush_outline_and_readout")
-def brush_outline_and_readout(args):
-    """The wheel sets the outline's size within 1 to 50; the readout shows over
-    the grid only; it names the cell under the pointer."""
-    with session_for(args, "brush_outline_and_readout") as s:
-        s.start()
-        size = 5
-
-        def expect_outline(cx, cy, px=None, label=None):
-            s.move(*(px or centre(cx, cy)))
-            image = s.wait_shot(lambda img: not outline_faults(img, cx, cy, size),
-                                "the outline of brush %d at cell (%d, %d)" % (size, cx, cy),
-                                timeout=5, label=label)
-            return image
-
-        image = expect_outline(27, 27, label="brush-5")
-        check(readout_shown(image), "no readout with the pointer over the grid")
-        s.x("click", "--repeat", 3, "--delay", 15, 6)  # the horizontal wheel
-        s.x("click", "--repeat", 2, "--delay", 15, 7)
-        expect_outline(27, 27, label="horizontal-wheel")
-        for steps, new_size in ((2, 7), (-9, 1), (2, 3), (60, 50), (-1, 49)):
-            s.wheel(steps)
-            size = new_size
-            expect_outline(25, 25, label="brush-%d" % size)
-
-        # The square under x = 550 is column 50, just off the grid: brush 49
-        # still reaches columns 26-49, and the readout stays away.
-        image = expect_outline(50, 9, px=(550, 100))
-        check(not readout_shown(image), "a readout at x = 550")
-        s.wheel(-60)
-        size = 1
-        s.move(550, 100)
-        s.settle(0.4)
-        image = s.shot("brush-1-at-550")
-        check(not red_pixels(image), "an outline at x = 550 with brush 1, whose square is empty")
-        size = 3
-        s.wheel(2)
-        image = expect_outline(0, 9, px=(0, 100), label="pixel-column-0")
-        check(not readout_shown(image), "a readout at pixel column 0")
-        s.move(1, 100)
-        s.wait_shot(readout_shown, "the readout at pixel column 1")
-        s.move(620, 450)
-        image = s.wait_shot(lambda img: not readout_shown(img), "the readout to go over the palette",
-                            label="over-palette")
-        check(not red_pixels(image), "an outline with the pointer over the palette")
-
-        # The readout names the cell under the pointer: "sand" is wider than "air".
-        select(s, 0)
-        set_paused(s, True)
-        stamp(s, 10, 10)
-        first_line = (550, 488, 650, 508)
-        s.move(*centre(20, 20))
-        air = s.wait_shot(readout_shown, "the readout over air", label="readout-air")
-        s.move(*centre(10, 10))
-        sand = s.wait_shot(lambda img: im.ink_width(img, first_line) > im.ink_width(air, first_line) + 5,
-                           "the readout to name the sand under the pointer", label="readout-sand")
-        check(im.ink_rows(sand, im.READOUT_BOX)[-2:] == im.ink_rows(air, im.READOUT_BOX)[-2:],
-              "the readout moved between cells")
-        s.hold_keys(["Escape"])
-        s.expect_clean_exit("Escape")
-
-
-@scenario("resize")
-def resize(args):
-    """The palette follows the right edge of a resized window and a click on it
-    still selects; painting hits the cell drawn under the pointer; tiny and
-    large sizes draw what they should, and the original size comes back whole."""
-    with session_for(args, "resize") as s:
-        s.start()
-        s.move_screen(1599, 1199)
-        pictures = standard_pictures(s)
-        ringed = [None]
-
-        def resized(width, height):
-            s.resize(width, height)
-            return s.wait_shot(lambda img: (img.width, img.height) == (width, height)
-                               and not palette_faults(img, pictures, ringed[0], limit=1),
-                               "the palette drawn for %dx%d" % (width, height),
-                               label="%dx%d" % (width, height))
-
-        image = resized(800, 600)
-        expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
-                         "800x600: the grid keeps one unit per pixel")
-        select(s, 1, button=2)  # any button selects
-        ringed[0] = 1
-        s.click(626, 215)  # where rock was before the resize: now empty black
-        s.move_screen(1599, 1199)
-        s.settle(0.3)
-        expect_no_faults(palette_faults(s.shot("old-place-clicked"), pictures, selected=1),
-                         "a click at the old place of the column changed the selection")
-        set_paused(s, True)
-        stamp(s, 20, 20)
-        s.move_screen(1599, 1199)
-        rock = {cell: im.MATERIALS["rock"] for cell in footprint(20, 20)}
-        expect_no_faults(im.grid_faults(s.shot("rock-painted"), im.MATERIALS["air"], rock),
-                         "rock painted in the resized window should lie under the pointer")
-
-        for width, height in ((1, 1), (100, 100), (120, 30)):
-            image = resized(width, height)
-        check(image.px(5, 5) == im.MATERIALS["air"], "120x30: the grid's corner is gone")
-        s.x("windowmove", s.window, 0, 0)
-        image = resized(1500, 1100)
-        expect_no_faults(im.grid_faults(image, im.MATERIALS["air"], rock),
-                         "1500x1100: the grid at the top left, as before")
-        image = resized(650, 550)
-        expect_no_faults(im.grid_faults(image, im.MATERIALS["air"], rock),
-                         "650x550 again: the grid as before")
-        select(s, 0)
-        s.hold_keys(["Escape"])
-        s.expect_clean_exit("Escape")
-
-
-@scenario("no_display")
-def no_display(args):
-    """Without a usable display: status 1, one line naming the cause, no abort."""
-    free = next(n for n in range(4200, 4300) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
-    with session_for(args, "no_display", need_display=False) as s:
-        causes = ((None, "DISPLAY is not set"), ("", "DISPLAY is not set"),
-                  (":%d" % free, ":%d" % free))
-        if s.wine:
-            # Under Wine, the program sees only that Windows refuses it a window.
-            causes = [(display, "cannot create a window") for display, _ in causes]
-        for display, cause in causes:
-            s.start(env={"DISPLAY": display, "XAUTHORITY": None}, wait_window=False)
-            rc = s.wait_exit(15)
-            check(rc == 1, "DISPLAY=%r: status %d, not 1 (134 is an abort)" % (display, rc))
-            lines = s.stderr().splitlines()
-            check(len(lines) == 1 and "display" in lines[0] and cause in lines[0],
-                  "DISPLAY=%r: expected one line about the display on stderr, got %r"
-                  % (display, s.stderr()))
-            check(s.stdout() == "", "DISPLAY=%r: stdout not empty" % display)
+def expect_first_frame(s, image, pictures):
+    """What the first frame shows with the pointer outside the window: the
+    whole window on the screen, air in every cell, the palette's six items
+    without a ring, three lines of status text, no readout and no outline."""
+    check((image.width, image.height) == (650, 550),
+          "first frame: the window is %dx%d, not 650x550" % (image.width, image.height))
+    screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
+    left, top = s.origin()
+    check(0 <= left <= screen_width - 650 and 0 <= top <= screen_height - 550,
+          "first frame: the window at (%d, %d) is not wholly on the %dx%d screen"
+          % (left, top, screen_width, screen_height))
+    expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
+                     "first frame: air in every cell, black gaps")
+    expect_no_faults(im.palette_faults(image, pictures),
+                     "first frame: the six palette items, no ring")
+    lines = im.ink_rows(image, im.STATUS_BOX)
+    check(len(lines) == 3 and lines[0][0] >= 5,
+          "first frame: three status lines from y = 5, found rows %s" % lines)
+    check(im.ink_width(image, (470, 5, 650, 22)) > 100,
+          "first frame: the status text's first line is missing or short")
+    check(not im.readout_shown(image) and not im.red_pixels(image),
+          "first frame with the pointer outside: no readout and no outline")
 
 
 def _write(path, blob):
     with open(path, "wb") as f:
         f.write(blob)
+
+
+def _solid(path, size, rgba):
+    Image.new("RGBA", (size, size), rgba).save(path, "PNG")
 
 
 def _truncate(path):
@@ -609,51 +105,11 @@ BAD_ICONS = {
     "truncated": ("cool", _truncate, None),
     "text": ("none", lambda p: _write(p, b"this is not a picture\n" * 20), None),
     "directory": ("heat", lambda p: (os.remove(p), os.mkdir(p)), None),
-    "one_pixel": ("cool", lambda p: _write(p, im.solid_png(1, 1, (255, 0, 255, 255))),
+    "one_pixel": ("cool", lambda p: _solid(p, 1, (255, 0, 255, 255)),
                   (255, 0, 255)),
-    "huge": ("heat", lambda p: _write(p, im.solid_png(4096, 4096, (0, 255, 128, 255))),
+    "huge": ("heat", lambda p: _solid(p, 4096, (0, 255, 128, 255)),
              (0, 255, 128)),
 }
-
-
-def bad_icon(case):
-    icon, spoil, replacement = BAD_ICONS[case]
-
-    def run(args):
-        with session_for(args, "bad_icon." + case) as s:
-            pictures = standard_pictures(s)
-            names = list(im.PALETTE_ORDER)
-            spoil(s.path(im.ICON_FILES[icon]))
-            index = names.index(icon)
-            if replacement is None:
-                del names[index], pictures[index]
-                message = "Failed to load image: %s\n" % im.ICON_FILES[icon]
-            else:
-                pictures[index] = replacement
-                message = ""
-            s.start()
-            image = s.shot("column")
-            expect_no_faults(palette_faults(image, pictures),
-                             "%s %s: the column of %d items" % (case, icon, len(pictures)))
-            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
-                             "%s %s: the grid" % (case, icon))
-            last = len(names) - 1
-            select(s, last, count=len(names), button=3)
-            s.click(*item_centre(last + 1, count=len(names)))  # below the column
-            s.settle(0.3)
-            expect_no_faults(palette_faults(s.shot("last-selected"), pictures, selected=last),
-                             "%s %s: selecting the last item" % (case, icon))
-            s.hold_keys(["Escape"])
-            rc = s.wait_exit()
-            check(rc == 0, "%s %s: exit status %d" % (case, icon, rc))
-            check(s.stderr() == message, "%s %s: stderr %r, expected %r"
-                  % (case, icon, s.stderr(), message))
-            check(s.stdout() == "", "%s %s: stdout not empty" % (case, icon))
-    return run
-
-
-for _case in BAD_ICONS:
-    scenario("bad_icon." + _case)(bad_icon(_case))
 
 
 BAD_FONTS = {
@@ -664,199 +120,10 @@ BAD_FONTS = {
 }
 
 
-@scenario("bad_font")
-def bad_font(args):
-    """A font that cannot be loaded at start: status 1 and one line naming the
-    file and the folder it was looked for in."""
-    with session_for(args, "bad_font") as s:
-        for case, spoil in BAD_FONTS.items():
-            s.fresh_run_folder()
-            spoil(s.path("ARIAL.TTF"))
-            s.start(wait_window=False)
-            rc = s.wait_exit(20)
-            check(rc == 1, "font %s: status %d, not 1" % (case, rc))
-            lines = s.stderr().splitlines()
-            folder = os.path.realpath(s.run_dir)
-            if s.wine:
-                folder = h.Wine.windows_path(folder)
-            check(len(lines) == 1 and "ARIAL.TTF" in lines[0] and folder in lines[0],
-                  "font %s: expected one line naming ARIAL.TTF and %s, got %r"
-                  % (case, folder, s.stderr()))
-            check(s.stdout() == "", "font %s: stdout not empty" % case)
-
-
-@scenario("font_removed_while_running")
-def font_removed_while_running(args):
-    """The readout vanishes while the font file is gone or spoilt, silently,
-    and comes back with it; the status text is unaffected."""
-    with session_for(args, "font_removed_while_running") as s:
-        s.start()
-        s.move(*centre(20, 20))
-        s.wait_shot(readout_shown, "the readout", label="readout")
-        font = s.path("ARIAL.TTF")
-        kept = s.path("font.keep")
-        for how in ("removed", "emptied"):
-            os.rename(font, kept)
-            if how == "emptied":
-                _write(font, b"")
-            s.wait_shot(lambda img: not readout_shown(img), "the readout to vanish (%s)" % how,
-                        label="font-" + how)
-            s.settle(0.5)
-            image = s.shot()
-            check(not readout_shown(image), "the readout came back while the font is %s" % how)
-            check(len(im.ink_rows(image, im.STATUS_BOX)) == 3,
-                  "the status text changed while the font is %s" % how)
-            os.replace(kept, font)
-            s.wait_shot(readout_shown, "the readout to return", label="font-back-" + how)
-        s.hold_keys(["Escape"])
-        s.expect_clean_exit("Escape after the font came and went")
-
-
-@scenario("pointer_far_outside")
-def pointer_far_outside(args):
-    """Buttons held with the pointer far outside the window and just past the
-    grid's edges paint nothing and draw no outline or readout; the far edge
-    x = 550 still paints."""
-    with session_for(args, "pointer_far_outside") as s:
-        s.start()
-        select(s, 0)
-        set_paused(s, True)
-        for corner in ((0, 0), (1599, 0), (0, 1199), (1599, 1199)):
-            s.move_screen(*corner)
-            s.x("mousedown", 1)
-            s.x("mousedown", 3)
-            s.wheel(3)
-            time.sleep(0.4)
-            s.x("mouseup", 1)
-            s.x("mouseup", 3)
-        for position in ((551, 100), (100, 551), (-1, 100), (100, -1)):
-            s.press_at(*position, 0.3)
-        s.move(*OFF_GRID)
-        image = s.shot("after-outside")
-        expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
-                         "presses outside the grid painted something")
-        check(not red_pixels(image) and not readout_shown(image),
-              "an outline or a readout with the pointer outside")
-        s.press_at(550, 500, 0.3)
-        s.move(*OFF_GRID)
-        check(im.cells_of(s.grid("edge-550"), "sand") == footprint(50, 45),
-              "a press at x = 550 should paint columns 48-49 of rows 43-47")
-        s.hold_keys(["Escape"])
-        s.expect_clean_exit("Escape")
-
-
-@scenario("held_inputs")
-def held_inputs(args):
-    """Keys and buttons held across many frames."""
-    with session_for(args, "held_inputs") as s:
-        s.start()
-        s.x("keydown", "2")
-        try:
-            s.wait_shot(lambda img: img.px(5, 5) == im.TEMPERATURE_20, "the temperature map")
-            for i in range(6):
-                time.sleep(0.25)
-                expect_no_faults(im.grid_faults(s.shot(), im.TEMPERATURE_20),
-                                 "the temperature map while 2 is held")
-        finally:
-            s.x("keyup", "2")
-        s.hold_keys(["1"])
-        s.wait_shot(lambda img: img.px(5, 5) == im.MATERIALS["air"], "the material view")
-
-        # Sand poured from one place for a second and a half, then left to settle.
-        select(s, 0)
-        s.press_at(*centre(25, 3), 1.5)
-        s.move(*OFF_GRID)
-        grid = im.read_grid(s.wait_shot(lambda img: at_rest(im.read_grid(img), "sand"),
-                                        "the poured sand to settle", timeout=30, label="poured"))
-        pile = im.cells_of(grid, "sand")
-        check(len(pile) > 25, "pouring for 1.5 s gave only %d sand cells" % len(pile))
-        check(min(y for _, y in pile) > 20, "the pile reaches row %d" % min(y for _, y in pile))
-        grid_only(grid, ["air", "sand"])
-
-        # Held F while paused steps about twice a second, not every frame: the
-        # lowest grain of a block falls one row per step.
-        set_paused(s, True)
-        stamp(s, 5, 2)
-
-        def lowest(grid):
-            return max(y for x, y in im.cells_of(grid, "sand") if y < 20)
-        start = lowest(s.grid())
-        s.hold_keys(["f"], 1.6)
-        s.settle(0.6)
-        fallen = lowest(s.grid("held-f")) - start
-        check(2 <= fallen <= 5, "holding F for 1.6 s moved the sand %d rows" % fallen)
-
-        # Held Space keeps toggling the pause.
-        seen = []
-        s.x("keydown", "space")
-        try:
-            end = time.monotonic() + 2.5
-            while time.monotonic() < end:
-                state = paused_shown(s.shot())
-                if not seen or seen[-1] != state:
-                    seen.append(state)
-                time.sleep(0.05)
-        finally:
-            s.x("keyup", "space")
-        check(len(seen) >= 3, "holding Space for 2.5 s toggled the pause only %d times"
-              % (len(seen) - 1))
-
-        # Both buttons held: the erase of the right button wins over the left.
-        s.settle(0.7)
-        if not paused_shown(s.shot()):
-            set_paused(s, True)
-        before = s.grid()
-        s.move(*centre(25, 46))
-        s.x("mousedown", 1)
-        s.x("mousedown", 3)
-        time.sleep(0.5)
-        s.x("mouseup", 1)
-        s.x("mouseup", 3)
-        s.move(*OFF_GRID)
-        after = s.grid("both-buttons")
-        for x, y in footprint(25, 46):
-            check(after[x][y] == "air", "both buttons left %s at (%d, %d)" % (after[x][y], x, y))
-        check(any(before[x][y] == "sand" for x, y in footprint(25, 46)),
-              "the square held no sand to erase")
-        s.hold_keys(["Escape"])
-        s.expect_clean_exit("Escape")
-
-
 EVERY_KEY = (["space", "f", "1", "2", "Shift_L", "Shift_R", "Control_L", "Control_R", "Return",
               "Tab", "Left", "Right", "Up", "Down"]
              + [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) != "f"]
              + [str(d) for d in range(10) if d not in (1, 2)])
-
-
-@scenario("every_key_together")
-def every_key_together(args):
-    """Every control key, the letters and digits and both buttons held at once;
-    then Escape on top ends the program at once."""
-    with session_for(args, "every_key_together") as s:
-        s.start()
-        select(s, 3)
-        s.move(*centre(25, 25))
-        s.x("keydown", *EVERY_KEY)
-        s.x("mousedown", 1)
-        s.x("mousedown", 3)
-        try:
-            # 1 and 2 together give the temperature map; heat and erase
-            # together leave the square at 20 degrees, erased last.
-            image = s.wait_shot(lambda img: img.px(5, 5) == im.TEMPERATURE_20,
-                                "the temperature map", timeout=10, label="all-keys")
-            expect_no_faults(im.grid_faults(image, im.TEMPERATURE_20,
-                                            ignore=outline_pixels(25, 25, 5)),
-                             "with every key held the map should be 20 degrees everywhere")
-            s.x("keydown", "Escape")
-            started = time.monotonic()
-            rc = s.wait_exit(10)
-            check(rc == 0, "Escape with every key held: exit status %d" % rc)
-            print("ended %.2f s after Escape" % (time.monotonic() - started))
-        finally:
-            s.x("mouseup", 1)
-            s.x("mouseup", 3)
-            s.x("keyup", "Escape", *EVERY_KEY)
-        s.expect_clean_exit("Escape with every key held")
 
 
 def runtime_libraries(s):
@@ -878,60 +145,21 @@ def runtime_libraries(s):
     return mapped, out
 
 
-@scenario("leak_check")
-def leak_check(args):
-    """A scripted session of the sanitizer build under LeakSanitizer, ended by
-    Escape and by the close button: no leak that the project owns."""
-    if args.sanitize.upper() not in ("ON", "1", "TRUE", "YES"):
-        print("skipped: this is not a sanitizer build (TESSOLIN_SANITIZE=%s)" % args.sanitize)
-        return SKIP
-    with session_for(args, "leak_check", env={"ASAN_OPTIONS": "detect_leaks=0"}) as s:
-        # The GL driver is loaded at run time and unloaded at exit, before the
-        # leak report, which then cannot say whose memory it was. Loading the
-        # same libraries from the start keeps them mapped, so what they hold
-        # stays theirs and is named in the report.
-        s.start()
-        preload, ldd = runtime_libraries(s)
-        s.hold_keys(["Escape"])
-        s.wait_exit(20)
-        asan = next((line.split("=>")[1].split()[0] for line in ldd.splitlines()
-                     if "libasan" in line and "=>" in line), None)
-        with open(s.path("tessolin"), "rb") as f:
-            check(b"__asan_init" in f.read(), "the sanitizer build's program has no AddressSanitizer")
-        env = {"ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0:exitcode=23",
-               "LSAN_OPTIONS": "suppressions=%s:print_suppressions=1" % args.suppressions,
-               # A shared sanitizer runtime must come first.
-               "LD_PRELOAD": " ".join(([asan] if asan else []) + preload)}
-        for ending in ("Escape", "the close button"):
-            s.start(env=env)
-            scripted_session(s)
-            if ending == "Escape":
-                s.hold_keys(["Escape"])
-            else:
-                s.close_button()
-            rc = s.wait_exit(60)
-            report = s.stderr()
-            check("ERROR: LeakSanitizer" not in report and "ERROR: AddressSanitizer" not in report
-                  and rc == 0, "ended by %s: status %d, report:\n%s" % (ending, rc, report[-6000:]))
-            print("ended by %s: status 0, no leak reported (%d bytes of report)"
-                  % (ending, len(report)))
-
-
 def scripted_session(s):
-    select(s, 0)
-    s.drag([centre(x, 5) for x in range(5, 20, 2)])
+    s.select(0)
+    s.drag([im.centre(x, 5) for x in range(5, 20, 2)])
     for index, where in ((2, (30, 10)), (1, (40, 30)), (3, (10, 45)), (4, (30, 45)), (5, (40, 30))):
-        select(s, index)
-        stamp(s, *where, keys=("Shift_L",) if index in (3, 4) else ())
+        s.select(index)
+        s.stamp(*where, keys=("Shift_L",) if index in (3, 4) else ())
     s.wheel(4)
     s.wheel(-8)
     s.hold_keys(["2"])
     s.settle(0.3)
     s.hold_keys(["1"])
-    set_paused(s, True)
+    s.set_paused(True)
     s.tap("f")
-    set_paused(s, False)
-    s.move(*centre(20, 20))
+    s.set_paused(False)
+    s.move(*im.centre(20, 20))
     os.rename(s.path("ARIAL.TTF"), s.path("font.keep"))
     s.settle(0.5)
     os.rename(s.path("font.keep"), s.path("ARIAL.TTF"))
@@ -941,19 +169,636 @@ def scripted_session(s):
     s.wait_shot(lambda img: (img.width, img.height) == (650, 550), "the window back at 650x550")
 
 
+# --- what applies where ----------------------------------------------------------
+
+def not_under_wine(reason):
+    """Marks a scenario that cannot run under Wine, and why."""
+    def mark(test):
+        test.not_under_wine = reason
+        return test
+    return mark
+
+
+def sanitizer_build_only(test):
+    """Marks a scenario that needs the sanitizer build's program."""
+    test.sanitizer_build_only = True
+    return test
+
+
+def why_not_here(test, options):
+    """Why a scenario does not apply to the build that options describe, or None."""
+    method = getattr(test, test._testMethodName)
+    if options.wine_run and getattr(method, "not_under_wine", None):
+        return "cannot run under Wine: " + method.not_under_wine
+    if getattr(method, "sanitizer_build_only", False) and not options.sanitize_build:
+        return "needs the sanitizer build (TESSOLIN_SANITIZE=%s)" % options.sanitize
+    return None
+
+
+class Scenario(unittest.TestCase):
+    """A test that is one scenario. Its name is its method's name without
+    "test_", after the class's prefix; `options` are the command line's."""
+
+    prefix = ""
+    options = None
+
+    def name(self):
+        return self.prefix + self._testMethodName[len("test_"):]
+
+    def setUp(self):
+        reason = why_not_here(self, self.options)
+        if reason:
+            self.skipTest(reason)
+
+    def session(self, need_display=True, env=None):
+        """The session of this scenario."""
+        options, name = self.options, self.name()
+        host = (h.Wine(options.wine_run, options.wine_dir, name) if options.wine_run
+                else h.Native())
+        return h.Session(name, options.program, options.run_dir,
+                         os.path.join(options.artifacts, name), need_display=need_display,
+                         env=env, keep=options.keep, host=host)
+
+
+# --- the scenarios -------------------------------------------------------------------
+
+class Scenarios(Scenario):
+
+    def test_first_frame_and_views(self):
+        """The first frame, the temperature map and back, and Escape."""
+        with self.session() as s:
+            s.start()
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
+
+            s.hold_keys(["2"])
+            image = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
+                                "the temperature map", label="temperature-view")
+            expect_no_faults(im.grid_faults(image, im.TEMPERATURE_20),
+                             "temperature view: every cell at 20 degrees, black gaps")
+            expect_no_faults(im.palette_faults(image, im.standard_pictures(s.run_dir)),
+                             "temperature view: the palette is unchanged")
+
+            s.hold_keys(["1"])
+            image = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.MATERIALS["air"],
+                                "the material view again", label="material-view")
+            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
+                             "back to the material view: air everywhere")
+
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    def test_paint_pause_step(self):
+        """Selecting sand by a click, painting with a held drag while paused, the
+        grid standing still while paused except for one step by F, the sand coming
+        to rest on the bottom rows, the right button erasing, the close button."""
+        with self.session() as s:
+            s.start()
+            s.select(0)
+            image = s.shot("sand-selected")
+            expect_no_faults(im.palette_faults(image, im.standard_pictures(s.run_dir), selected=0),
+                             "after the click on sand: a white ring around sand only")
+
+            s.set_paused(True)
+            row_y = 4 * im.PITCH + 6
+            s.drag([(x, row_y) for x in range(9 * im.PITCH + 5, 30 * im.PITCH, im.PITCH)])
+            s.move(*im.OFF_GRID)
+            painted = band(7, 31, 2, 6)
+            grid = s.grid("painted-while-paused")
+            grid_only(grid, ["air", "sand"])
+            sand = im.cells_of(grid, "sand")
+            check(sand == painted, "the drag should paint columns 7-31 of rows 2-6: %d missing %s, "
+                  "%d extra %s" % (len(painted - sand), sorted(painted - sand)[:5],
+                                   len(sand - painted), sorted(sand - painted)[:5]))
+
+            s.settle(1.0)
+            check(s.grid("still-paused") == grid, "the grid changed while paused")
+
+            s.tap("f")
+            stepped = im.read_grid(s.wait_shot(lambda img: im.read_grid(img) != grid,
+                                               "the step of F", label="after-f"))
+            moved = im.cells_of(stepped, "sand")
+            check(len(moved) == len(painted), "one step changed the number of sand cells: %d -> %d"
+                  % (len(painted), len(moved)))
+            reach = {(x + dx, y + dy) for x, y in painted for dx in (-1, 0, 1) for dy in (0, 1)}
+            check(moved <= reach, "one step moved sand further than one row down: %s"
+                  % sorted(moved - reach)[:5])
+            check(any(y == 7 for _, y in moved), "after one step no grain has fallen to row 7")
+            s.settle(1.0)
+            check(s.grid("after-f-still") == stepped, "the grid changed after the single step")
+
+            s.set_paused(False)
+
+            def resting(image):
+                current = im.read_grid(image)
+                count = len(im.cells_of(current, "sand"))
+                check(count == len(painted), "sand cells changed while falling: %d" % count)
+                return at_rest(current, "sand")
+            grid = im.read_grid(s.wait_shot(resting, "the sand to come to rest", timeout=30,
+                                            label="sand-at-rest"))
+            grid_only(grid, ["air", "sand"])
+            sand = im.cells_of(grid, "sand")
+            check(min(y for _, y in sand) >= 40 and any(y == 49 for _, y in sand),
+                  "resting sand should lie on the bottom rows, top is row %d"
+                  % min(y for _, y in sand))
+
+            s.set_paused(True)
+            before = s.grid()
+            target = (19, 47)
+            s.stamp(*target, button=3)
+            after = s.grid("erased")
+            erased = im.footprint(*target)
+            for x in range(im.COLUMNS):
+                for y in range(im.ROWS):
+                    want = "air" if (x, y) in erased else before[x][y]
+                    check(after[x][y] == want, "after the right button cell (%d, %d) is %s, not %s"
+                          % (x, y, after[x][y], want))
+            check(any(before[x][y] == "sand" for x, y in erased), "the erased square held no sand")
+
+            s.close_button()
+            s.expect_clean_exit("the close button")
+
+    def test_water_slope(self):
+        """Water poured on the top of a staircase of rock runs down it sideways."""
+        with self.session() as s:
+            s.start()
+            s.select(1)
+            s.set_paused(True)
+            steps = [(2 + 5 * k, 25 + k) for k in range(10)]
+            s.drag([im.centre(*c) for c in steps], pause=0.2)
+            s.move(*im.OFF_GRID)
+            rock = set().union(*(im.footprint(*c) for c in steps))
+            grid = s.grid("rock")
+            check(im.cells_of(grid, "rock") == rock,
+                  "the rock staircase is not where it was painted")
+
+            s.select(2)
+            s.stamp(4, 18)
+            poured = im.footprint(4, 18)
+            grid = s.grid("water-poured")
+            check(im.cells_of(grid, "water") == poured, "the water is not where it was poured")
+            s.set_paused(False)
+
+            def run_down(image):
+                current = im.read_grid(image)
+                check(im.cells_of(current, "rock") == rock, "the rock moved")
+                water = im.cells_of(current, "water")
+                check(len(water) == len(poured), "water cells changed from %d to %d"
+                      % (len(poured), len(water)))
+                grid_only(current, ["air", "rock", "water"])
+                return max(x for x, _ in water) >= 25
+            s.wait_shot(run_down, "water to run along the steps to column 25", timeout=40,
+                        label="water-spread")
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    def test_heat_and_cool(self):
+        """Heat held over water boils it to steam; cool held over water freezes it.
+        Each pool sits in a basin of rock, so it stays under the brush."""
+        with self.session() as s:
+            s.start()
+            hot, cold = (10, 47), (38, 47)
+            s.select(1)
+            s.set_paused(True)
+            for cx, cy in (hot, cold):
+                s.stamp(cx - 5, cy)
+                s.stamp(cx + 5, cy)
+            s.select(2)
+            s.stamp(*hot)
+            s.stamp(*cold)
+            pool = {"hot": im.footprint(*hot), "cold": im.footprint(*cold)}
+            grid = s.grid("basins")
+            check(im.cells_of(grid, "water") == pool["hot"] | pool["cold"],
+                  "the two pools of water are not where they were painted")
+
+            def hold_tool(index, where, until, what, label, longer=0.0):
+                s.select(index)
+                s.move(*im.centre(*where))
+                try:
+                    with s.held(["Shift_L"], [1]):
+                        image = s.wait_shot(lambda img: until(im.read_grid(img)), what, timeout=10,
+                                            label=label)
+                        time.sleep(longer)
+                        return image
+                finally:
+                    s.move(*im.OFF_GRID)
+
+            s.set_paused(False)
+            grid = im.read_grid(hold_tool(3, hot, lambda g: im.cells_of(g, "steam"),
+                                          "steam over the heated pool", "steam"))
+            grid_only(grid, ["air", "rock", "water", "steam"])
+            water, steam = im.cells_of(grid, "water"), im.cells_of(grid, "steam")
+            check(len(water) + len(steam) == 50, "water and steam add up to %d cells, not 50"
+                  % (len(water) + len(steam)))
+            check(pool["cold"] <= water, "the pool that was not heated changed")
+
+            # Held until the whole pool is ice and a little longer, so that every
+            # cell is far below freezing and stays ice after the tool lets go.
+            hold_tool(4, cold, lambda g: pool["cold"] <= im.cells_of(g, "ice"),
+                      "the cooled pool to freeze", "ice", longer=0.5)
+            s.settle(1.0)
+            later = s.grid("ice-later")
+            check(pool["cold"] <= im.cells_of(later, "ice"), "ice moved or melted within a second")
+            grid_only(later, ["air", "rock", "water", "steam", "ice"])
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    def test_brush_outline_and_readout(self):
+        """The wheel sets the outline's size within 1 to 50; the readout shows over
+        the grid only; it names the cell under the pointer."""
+        with self.session() as s:
+            s.start()
+            size = 5
+
+            def expect_outline(cx, cy, px=None, label=None):
+                s.move(*(px or im.centre(cx, cy)))
+                image = s.wait_shot(lambda img: not im.outline_faults(img, cx, cy, size),
+                                    "the outline of brush %d at cell (%d, %d)" % (size, cx, cy),
+                                    timeout=5, label=label)
+                return image
+
+            image = expect_outline(27, 27, label="brush-5")
+            check(im.readout_shown(image), "no readout with the pointer over the grid")
+            s.x("click", "--repeat", 3, "--delay", 15, 6)  # the horizontal wheel
+            s.x("click", "--repeat", 2, "--delay", 15, 7)
+            expect_outline(27, 27, label="horizontal-wheel")
+            for steps, new_size in ((2, 7), (-9, 1), (2, 3), (60, 50), (-1, 49)):
+                s.wheel(steps)
+                size = new_size
+                expect_outline(25, 25, label="brush-%d" % size)
+
+            # The square under x = 550 is column 50, just off the grid: brush 49
+            # still reaches columns 26-49, and the readout stays away.
+            image = expect_outline(50, 9, px=(550, 100))
+            check(not im.readout_shown(image), "a readout at x = 550")
+            s.wheel(-60)
+            size = 1
+            s.move(550, 100)
+            s.settle(0.4)
+            image = s.shot("brush-1-at-550")
+            check(not im.red_pixels(image),
+                  "an outline at x = 550 with brush 1, whose square is empty")
+            size = 3
+            s.wheel(2)
+            image = expect_outline(0, 9, px=(0, 100), label="pixel-column-0")
+            check(not im.readout_shown(image), "a readout at pixel column 0")
+            s.move(1, 100)
+            s.wait_shot(im.readout_shown, "the readout at pixel column 1")
+            s.move(620, 450)
+            image = s.wait_shot(lambda img: not im.readout_shown(img),
+                                "the readout to go over the palette", label="over-palette")
+            check(not im.red_pixels(image), "an outline with the pointer over the palette")
+
+            # The readout names the cell under the pointer: "sand" is wider than "air".
+            s.select(0)
+            s.set_paused(True)
+            s.stamp(10, 10)
+            first_line = (550, 488, 650, 508)
+            s.move(*im.centre(20, 20))
+            air = s.wait_shot(im.readout_shown, "the readout over air", label="readout-air")
+            s.move(*im.centre(10, 10))
+            air_width = im.ink_width(air, first_line)
+            sand = s.wait_shot(lambda img: im.ink_width(img, first_line) > air_width + 5,
+                               "the readout to name the sand under the pointer",
+                               label="readout-sand")
+            check(im.ink_rows(sand, im.READOUT_BOX)[-2:] == im.ink_rows(air, im.READOUT_BOX)[-2:],
+                  "the readout moved between cells")
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    @not_under_wine(
+        "Wine draws the frame of a window that no window manager manages and ignores sizes "
+        "set from outside it (xdotool windowsize); a window that Windows sizes never gets "
+        "smaller than its minimum window size, so the 1 x 1 and 120 x 30 windows of the "
+        "scenario cannot exist")
+    def test_resize(self):
+        """The palette follows the right edge of a resized window and a click on it
+        still selects; painting hits the cell drawn under the pointer; tiny and
+        large sizes draw what they should, and the original size comes back whole."""
+        with self.session() as s:
+            s.start()
+            s.move_screen(1599, 1199)
+            pictures = im.standard_pictures(s.run_dir)
+            ringed = [None]
+
+            def resized(width, height):
+                s.resize(width, height)
+                return s.wait_shot(lambda img: (img.width, img.height) == (width, height)
+                                   and not im.palette_faults(img, pictures, ringed[0], limit=1),
+                                   "the palette drawn for %dx%d" % (width, height),
+                                   label="%dx%d" % (width, height))
+
+            image = resized(800, 600)
+            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
+                             "800x600: the grid keeps one unit per pixel")
+            s.select(1, button=2)  # any button selects
+            ringed[0] = 1
+            s.click(626, 215)  # where rock was before the resize: now empty black
+            s.move_screen(1599, 1199)
+            s.settle(0.3)
+            expect_no_faults(im.palette_faults(s.shot("old-place-clicked"), pictures, selected=1),
+                             "a click at the old place of the column changed the selection")
+            s.set_paused(True)
+            s.stamp(20, 20)
+            s.move_screen(1599, 1199)
+            rock = {cell: im.MATERIALS["rock"] for cell in im.footprint(20, 20)}
+            expect_no_faults(im.grid_faults(s.shot("rock-painted"), im.MATERIALS["air"], rock),
+                             "rock painted in the resized window should lie under the pointer")
+
+            for width, height in ((1, 1), (100, 100), (120, 30)):
+                image = resized(width, height)
+            check(image.getpixel((5, 5)) == im.MATERIALS["air"],
+                  "120x30: the grid's corner is gone")
+            s.x("windowmove", s.window, 0, 0)
+            image = resized(1500, 1100)
+            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"], rock),
+                             "1500x1100: the grid at the top left, as before")
+            image = resized(650, 550)
+            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"], rock),
+                             "650x550 again: the grid as before")
+            s.select(0)
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    def test_no_display(self):
+        """Without a usable display: status 1, one line naming the cause, no abort."""
+        free = next(n for n in range(4200, 4300) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+        with self.session(need_display=False) as s:
+            causes = ((None, "DISPLAY is not set"), ("", "DISPLAY is not set"),
+                      (":%d" % free, ":%d" % free))
+            for display, cause in causes:
+                cause = s.host.no_display_message or cause
+                s.start(env={"DISPLAY": display, "XAUTHORITY": None}, wait_window=False)
+                rc = s.wait_exit(15)
+                check(rc == 1, "DISPLAY=%r: status %d, not 1 (134 is an abort)" % (display, rc))
+                lines = s.stderr().splitlines()
+                check(len(lines) == 1 and "display" in lines[0] and cause in lines[0],
+                      "DISPLAY=%r: expected one line about the display on stderr, got %r"
+                      % (display, s.stderr()))
+                check(s.stdout() == "", "DISPLAY=%r: stdout not empty" % display)
+
+    def test_bad_font(self):
+        """A font that cannot be loaded at start: status 1 and one line naming the
+        file and the folder it was looked for in."""
+        with self.session() as s:
+            for case, spoil in BAD_FONTS.items():
+                s.fresh_run_folder()
+                spoil(s.path("ARIAL.TTF"))
+                s.start(wait_window=False)
+                rc = s.wait_exit(20)
+                check(rc == 1, "font %s: status %d, not 1" % (case, rc))
+                lines = s.stderr().splitlines()
+                folder = s.host.folder_name(os.path.realpath(s.run_dir))
+                check(len(lines) == 1 and "ARIAL.TTF" in lines[0] and folder in lines[0],
+                      "font %s: expected one line naming ARIAL.TTF and %s, got %r"
+                      % (case, folder, s.stderr()))
+                check(s.stdout() == "", "font %s: stdout not empty" % case)
+
+    def test_font_removed_while_running(self):
+        """The readout vanishes while the font file is gone or spoilt, silently,
+        and comes back with it; the status text is unaffected."""
+        with self.session() as s:
+            s.start()
+            s.move(*im.centre(20, 20))
+            s.wait_shot(im.readout_shown, "the readout", label="readout")
+            font = s.path("ARIAL.TTF")
+            kept = s.path("font.keep")
+            for how in ("removed", "emptied"):
+                os.rename(font, kept)
+                if how == "emptied":
+                    _write(font, b"")
+                s.wait_shot(lambda img: not im.readout_shown(img),
+                            "the readout to vanish (%s)" % how, label="font-" + how)
+                s.settle(0.5)
+                image = s.shot()
+                check(not im.readout_shown(image),
+                      "the readout came back while the font is %s" % how)
+                check(len(im.ink_rows(image, im.STATUS_BOX)) == 3,
+                      "the status text changed while the font is %s" % how)
+                os.replace(kept, font)
+                s.wait_shot(im.readout_shown, "the readout to return", label="font-back-" + how)
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape after the font came and went")
+
+    def test_pointer_far_outside(self):
+        """Buttons held with the pointer far outside the window and just past the
+        grid's edges paint nothing and draw no outline or readout; the far edge
+        x = 550 still paints."""
+        with self.session() as s:
+            s.start()
+            s.select(0)
+            s.set_paused(True)
+            for corner in ((0, 0), (1599, 0), (0, 1199), (1599, 1199)):
+                s.move_screen(*corner)
+                with s.held(buttons=[1, 3]):
+                    s.wheel(3)
+                    time.sleep(0.4)
+            for position in ((551, 100), (100, 551), (-1, 100), (100, -1)):
+                s.press_at(*position, 0.3)
+            s.move(*im.OFF_GRID)
+            image = s.shot("after-outside")
+            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
+                             "presses outside the grid painted something")
+            check(not im.red_pixels(image) and not im.readout_shown(image),
+                  "an outline or a readout with the pointer outside")
+            s.press_at(550, 500, 0.3)
+            s.move(*im.OFF_GRID)
+            check(im.cells_of(s.grid("edge-550"), "sand") == im.footprint(50, 45),
+                  "a press at x = 550 should paint columns 48-49 of rows 43-47")
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    def test_held_inputs(self):
+        """Keys and buttons held across many frames."""
+        with self.session() as s:
+            s.start()
+            with s.held(["2"]):
+                s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
+                            "the temperature map")
+                for i in range(6):
+                    time.sleep(0.25)
+                    expect_no_faults(im.grid_faults(s.shot(), im.TEMPERATURE_20),
+                                     "the temperature map while 2 is held")
+            s.hold_keys(["1"])
+            s.wait_shot(lambda img: img.getpixel((5, 5)) == im.MATERIALS["air"],
+                        "the material view")
+
+            # Sand poured from one place for a second and a half, then left to settle.
+            s.select(0)
+            s.press_at(*im.centre(25, 3), 1.5)
+            s.move(*im.OFF_GRID)
+            grid = im.read_grid(s.wait_shot(lambda img: at_rest(im.read_grid(img), "sand"),
+                                            "the poured sand to settle", timeout=30,
+                                            label="poured"))
+            pile = im.cells_of(grid, "sand")
+            check(len(pile) > 25, "pouring for 1.5 s gave only %d sand cells" % len(pile))
+            check(min(y for _, y in pile) > 20, "the pile reaches row %d" % min(y for _, y in pile))
+            grid_only(grid, ["air", "sand"])
+
+            # Held F while paused steps about twice a second, not every frame: the
+            # lowest grain of a block falls one row per step.
+            s.set_paused(True)
+            s.stamp(5, 2)
+
+            def lowest(grid):
+                return max(y for x, y in im.cells_of(grid, "sand") if y < 20)
+            start = lowest(s.grid())
+            s.hold_keys(["f"], 1.6)
+            s.settle(0.6)
+            fallen = lowest(s.grid("held-f")) - start
+            check(2 <= fallen <= 5, "holding F for 1.6 s moved the sand %d rows" % fallen)
+
+            # Held Space keeps toggling the pause.
+            seen = []
+            with s.held(["space"]):
+                end = time.monotonic() + 2.5
+                while time.monotonic() < end:
+                    state = im.paused_shown(s.shot())
+                    if not seen or seen[-1] != state:
+                        seen.append(state)
+                    time.sleep(0.05)
+            check(len(seen) >= 3, "holding Space for 2.5 s toggled the pause only %d times"
+                  % (len(seen) - 1))
+
+            # Both buttons held: the erase of the right button wins over the left.
+            # The right one goes down first and up last, so that no frame sees the
+            # left one alone.
+            s.settle(0.7)
+            if not im.paused_shown(s.shot()):
+                s.set_paused(True)
+            before = s.grid()
+            s.move(*im.centre(25, 46))
+            with s.held(buttons=[3, 1]):
+                time.sleep(0.5)
+            s.move(*im.OFF_GRID)
+            after = s.grid("both-buttons")
+            for x, y in im.footprint(25, 46):
+                check(after[x][y] == "air",
+                      "both buttons left %s at (%d, %d)" % (after[x][y], x, y))
+            check(any(before[x][y] == "sand" for x, y in im.footprint(25, 46)),
+                  "the square held no sand to erase")
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    def test_every_key_together(self):
+        """Every control key, the letters and digits and both buttons held at once;
+        then Escape on top ends the program at once."""
+        with self.session() as s:
+            s.start()
+            s.select(3)
+            s.move(*im.centre(25, 25))
+            with s.held(EVERY_KEY, [1, 3]):
+                # 1 and 2 together give the temperature map; heat and erase
+                # together leave the square at 20 degrees, erased last.
+                image = s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
+                                    "the temperature map", timeout=10, label="all-keys")
+                expect_no_faults(im.grid_faults(image, im.TEMPERATURE_20,
+                                                ignore=im.outline_pixels(25, 25, 5)),
+                                 "with every key held the map should be 20 degrees everywhere")
+                with s.held(["Escape"]):
+                    started = time.monotonic()
+                    rc = s.wait_exit(10)
+                    check(rc == 0, "Escape with every key held: exit status %d" % rc)
+                    print("ended %.2f s after Escape" % (time.monotonic() - started))
+            s.expect_clean_exit("Escape with every key held")
+
+    @sanitizer_build_only
+    def test_leak_check(self):
+        """A scripted session of the sanitizer build under LeakSanitizer, ended by
+        Escape and by the close button: no leak that the project owns."""
+        with self.session(env={"ASAN_OPTIONS": "detect_leaks=0"}) as s:
+            # The GL driver is loaded at run time and unloaded at exit, before the
+            # leak report, which then cannot say whose memory it was. Loading the
+            # same libraries from the start keeps them mapped, so what they hold
+            # stays theirs and is named in the report.
+            s.start()
+            preload, ldd = runtime_libraries(s)
+            s.hold_keys(["Escape"])
+            s.wait_exit(20)
+            asan = next((line.split("=>")[1].split()[0] for line in ldd.splitlines()
+                         if "libasan" in line and "=>" in line), None)
+            with open(s.path("tessolin"), "rb") as f:
+                check(b"__asan_init" in f.read(),
+                      "the sanitizer build's program has no AddressSanitizer")
+            env = {"ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0:exitcode=23",
+                   "LSAN_OPTIONS": "suppressions=%s:print_suppressions=1"
+                                   % self.options.suppressions,
+                   # A shared sanitizer runtime must come first.
+                   "LD_PRELOAD": " ".join(([asan] if asan else []) + preload)}
+            for ending in ("Escape", "the close button"):
+                s.start(env=env)
+                scripted_session(s)
+                if ending == "Escape":
+                    s.hold_keys(["Escape"])
+                else:
+                    s.close_button()
+                rc = s.wait_exit(60)
+                report = s.stderr()
+                check("ERROR: LeakSanitizer" not in report
+                      and "ERROR: AddressSanitizer" not in report and rc == 0,
+                      "ended by %s: status %d, report:\n%s" % (ending, rc, report[-6000:]))
+                print("ended by %s: status 0, no leak reported (%d bytes of report)"
+                      % (ending, len(report)))
+
+
+class BadIcon(Scenario):
+    """An icon that cannot be loaded or has another size: the column without
+    it, or with the picture it has, and the last item still selectable."""
+
+    prefix = "bad_icon."
+
+    def check_case(self, case):
+        icon, spoil, replacement = BAD_ICONS[case]
+        with self.session() as s:
+            pictures = im.standard_pictures(s.run_dir)
+            names = list(im.PALETTE_ORDER)
+            spoil(s.path(im.ICON_FILES[icon]))
+            index = names.index(icon)
+            if replacement is None:
+                del names[index], pictures[index]
+                message = "Failed to load image: %s\n" % im.ICON_FILES[icon]
+            else:
+                pictures[index] = replacement
+                message = ""
+            s.start()
+            image = s.shot("column")
+            expect_no_faults(im.palette_faults(image, pictures),
+                             "%s %s: the column of %d items" % (case, icon, len(pictures)))
+            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
+                             "%s %s: the grid" % (case, icon))
+            last = len(names) - 1
+            s.select(last, count=len(names), button=3)
+            s.click(*im.item_centre(last + 1, count=len(names)))  # below the column
+            s.settle(0.3)
+            expect_no_faults(im.palette_faults(s.shot("last-selected"), pictures, selected=last),
+                             "%s %s: selecting the last item" % (case, icon))
+            s.hold_keys(["Escape"])
+            rc = s.wait_exit()
+            check(rc == 0, "%s %s: exit status %d" % (case, icon, rc))
+            check(s.stderr() == message, "%s %s: stderr %r, expected %r"
+                  % (case, icon, s.stderr(), message))
+            check(s.stdout() == "", "%s %s: stdout not empty" % (case, icon))
+
+
+for _case in BAD_ICONS:
+    setattr(BadIcon, "test_" + _case, lambda self, case=_case: self.check_case(case))
+
+
 # --- running ----------------------------------------------------------------------
 
-def session_for(args, name, need_display=True, env=None):
-    wine = h.Wine(args.wine_run, args.wine_dir, name) if args.wine_run else None
-    return h.Session(name, args.program, args.run_dir, os.path.join(args.artifacts, name),
-                     need_display=need_display, env=env, keep=args.keep, wine=wine)
+def scenarios():
+    """Every scenario, by name."""
+    loader = unittest.TestLoader()
+    tests = [case(method) for case in (Scenarios, BadIcon)
+             for method in loader.getTestCaseNames(case)]
+    return {test.name(): test for test in tests}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("scenario", nargs="?")
-    parser.add_argument("--list", action="store_true", help="print the scenario names")
+    parser.add_argument("scenarios", nargs="*", metavar="NAME", help="the scenarios to run")
+    parser.add_argument("--list", action="store_true",
+                        help="print the names of the scenarios that apply to this build")
     parser.add_argument("--program", help="the built tessolin")
     parser.add_argument("--run-dir", help="the folder with ARIAL.TTF and the icons")
     parser.add_argument("--artifacts", default="e2e-artifacts",
@@ -963,43 +808,24 @@ def main():
     parser.add_argument("--sanitize", default="OFF", help="the build's TESSOLIN_SANITIZE")
     parser.add_argument("--suppressions", default=os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
-    parser.add_argument("--timeout", type=float, default=240,
-                        help="seconds before the scenario is stopped")
     parser.add_argument("--wine-run", help="scripts/wine-run, to run a Windows build under Wine")
     parser.add_argument("--wine-dir", help="the folder for Wine's files (with --wine-run)")
-    args = parser.parse_args()
-    if args.wine_run and not args.wine_dir:
+    options = parser.parse_args()
+    if options.wine_run and not options.wine_dir:
         parser.error("--wine-run needs --wine-dir")
-    skipped = WINE_SKIPS if args.wine_run else {}
-    if args.list:
-        print(";".join(name for name in SCENARIOS if name not in skipped))
+    options.sanitize_build = options.sanitize.upper() in ("ON", "1", "TRUE", "YES")
+    Scenario.options = options
+    every = scenarios()
+    if options.list:
+        print(";".join(name for name, test in every.items() if not why_not_here(test, options)))
         return 0
-    if args.scenario not in SCENARIOS or not args.program or not args.run_dir:
-        parser.error("give --program, --run-dir and one of: " + ", ".join(SCENARIOS))
-    if args.scenario in skipped:
-        print("skipped under Wine: " + skipped[args.scenario])
-        return SKIP
-
-    def out_of_time(signum, frame):
-        raise h.CheckFailed("the scenario ran past %.0f s" % args.timeout)
-    signal.signal(signal.SIGALRM, out_of_time)
+    unknown = [name for name in options.scenarios if name not in every]
+    if unknown or not options.program or not options.run_dir:
+        parser.error("give --program, --run-dir and none or more of: " + ", ".join(every))
     signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit("stopped by SIGTERM"))
-    signal.alarm(int(args.timeout))
-    started = time.monotonic()
-    try:
-        result = SCENARIOS[args.scenario](args)
-    except h.CheckFailed as failure:
-        print("FAILED %s: %s" % (args.scenario, failure), file=sys.stderr)
-        return 1
-    except Exception:
-        traceback.print_exc()
-        return 1
-    finally:
-        signal.alarm(0)
-    if result == SKIP:
-        return SKIP
-    print("passed %s in %.1f s" % (args.scenario, time.monotonic() - started))
-    return 0
+    suite = unittest.TestSuite(every[name] for name in options.scenarios or every)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Soak: the real Tessolin under its own Xvfb for a long run of random input,
 with its resident memory sampled.
 
@@ -25,7 +25,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e_harness as h  # noqa: E402
-from scenarios import OFF_GRID, centre, item_centre, paused_shown  # noqa: E402
+from e2e_image import OFF_GRID, centre, item_centre, paused_shown  # noqa: E402
 
 
 def rss_kib(pid):
@@ -67,20 +67,13 @@ class Soak:
         button = self.rng.choice([1, 1, 1, 3])
         start = self.somewhere()
         self.s.move(*start)
-        if keys:
-            self.s.x("keydown", *keys)
-        self.s.x("mousedown", button)
-        try:
+        with self.s.held(keys, [button]):
             x, y = start
             for _ in range(self.rng.randrange(1, 12)):
                 x += self.rng.randrange(-30, 31)
                 y += self.rng.randrange(-30, 31)
                 self.s.move(x, y)
                 time.sleep(self.rng.uniform(0.03, 0.15))
-        finally:
-            self.s.x("mouseup", button)
-            if keys:
-                self.s.x("keyup", *keys)
 
     def select(self):
         index = self.rng.randrange(6)
