@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""Tessolin as installed, started as a user starts it, under its own Xvfb.
+
+    installed.py debian --artifacts DIR --icons assets/icons
+        the installed Debian package: `tessolin` started from /, a folder
+        that holds none of its files, shows the palette's icons and readable
+        text, carries the window icon, paints, and ends with status 0 on
+        Escape; the desktop entry's Exec line starts it the same way
+    installed.py tree --build DIR --artifacts DIR --icons assets/icons
+        `cmake --install` of a build into a prefix, the whole tree then moved
+        to another folder: it still starts from a folder that holds none of
+        its files; an incomplete or missing data folder gets one line that
+        names the folder, and status 1
+
+Each check is a test of unittest's; exit status 0 when all pass.
+"""
+
+import argparse
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import e2e_harness as h  # noqa: E402
+import e2e_image as im  # noqa: E402
+from e2e_harness import check  # noqa: E402
+from scenarios import expect_first_frame  # noqa: E402
+
+DESKTOP_ENTRY = "/usr/share/applications/org.tessolin.Tessolin.desktop"
+DEBIAN_DATA = "/usr/share/games/tessolin"
+# The PATH of a desktop session on Debian, which has the games in it.
+SESSION_PATH = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"
+WINDOW_ICON_SIZE = 64
+
+options = None
+
+
+def window_icon(s):
+    """The first picture of the window's _NET_WM_ICON: (width, height, RGBA pixels)."""
+    out = s.server.run("xprop", "-id", s.frame, "-notype", "-f", "_NET_WM_ICON", "32c",
+                       " = $0+\n", "_NET_WM_ICON").decode()
+    check("=" in out and "not found" not in out, "the window has no icon: %r" % out.strip())
+    values = [int(v) for v in out.split("=", 1)[1].split(",")]
+    width, height = values[0], values[1]
+    argb = values[2:2 + width * height]
+    check(len(argb) == width * height, "the window icon's %dx%d pixels are cut short"
+          % (width, height))
+    return width, height, [((p >> 16) & 255, (p >> 8) & 255, p & 255, (p >> 24) & 255)
+                           for p in argb]
+
+
+def expect_installed_program(s, data_folder):
+    """What a user sees of the installed program: its first frame with the
+    icons of its data folder and the status text, the application icon on the
+    window, sand painted where the brush presses, and a clean end by Escape."""
+    expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(data_folder))
+    width, height, pixels = window_icon(s)
+    with Image.open(os.path.join(options.icons, "tessolin-%d.png" % WINDOW_ICON_SIZE)) as png:
+        check((width, height) == png.size and pixels == list(png.convert("RGBA").getdata()),
+              "the window icon (%dx%d) is not tessolin-%d.png"
+              % (width, height, WINDOW_ICON_SIZE))
+    s.select(0)
+    s.set_paused(True)
+    s.stamp(20, 20)
+    grid = s.grid("painted")
+    sand = im.cells_of(grid, "sand")
+    check(sand == im.footprint(20, 20), "the brush should paint sand around (20, 20), painted %s"
+          % sorted(sand)[:8])
+    s.hold_keys(["Escape"])
+    s.expect_clean_exit("Escape")
+
+
+class Debian(unittest.TestCase):
+
+    def session(self, name, program):
+        return h.Session(name, program, "/", os.path.join(options.artifacts, name), copy=False,
+                         env={"PATH": SESSION_PATH}, keep=options.keep)
+
+    def test_started_from_root(self):
+        with self.session("installed_from_root", "tessolin") as s:
+            s.start()
+            expect_installed_program(s, DEBIAN_DATA)
+
+    def test_desktop_entry(self):
+        with open(DESKTOP_ENTRY) as f:
+            lines = [line.strip() for line in f]
+        execs = [line[len("Exec="):] for line in lines if line.startswith("Exec=")]
+        check(len(execs) == 1, "the desktop entry has %d Exec lines" % len(execs))
+        # The entry's field codes (%f, %u, ...) stand for files it is given: none here.
+        argv = [word for word in shlex.split(execs[0]) if not word.startswith("%")]
+        check(len(argv) == 1, "the Exec line %r passes arguments" % execs[0])
+        with self.session("desktop_entry", argv[0]) as s:
+            s.start()
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(DEBIAN_DATA))
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+
+class Tree(unittest.TestCase):
+    """An installed tree under a prefix, moved after it was installed."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tessolin-tree-")
+        first = os.path.join(self.folder, "first")
+        subprocess.run(["cmake", "--install", options.build, "--prefix", first], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.prefix = os.path.join(self.folder, "moved", "elsewhere")
+        os.makedirs(os.path.dirname(self.prefix))
+        os.rename(first, self.prefix)
+        self.data = os.path.join(self.prefix, "share", "tessolin")
+        self.elsewhere = os.path.join(self.folder, "working")
+        os.mkdir(self.elsewhere)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def session(self, name):
+        return h.Session(name, os.path.join(self.prefix, "bin", "tessolin"), self.elsewhere,
+                         os.path.join(options.artifacts, name), copy=False, keep=options.keep)
+
+    def test_moved_tree_starts(self):
+        with self.session("moved_tree") as s:
+            s.start()
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(self.data))
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    def test_incomplete_data_folder(self):
+        # case: (what is taken away, what the line names)
+        cases = {
+            "font": (os.path.join(self.data, "ARIAL.TTF"), "ARIAL.TTF"),
+            "folder": (self.data, ""),
+        }
+        with self.session("incomplete_data_folder") as s:
+            for case, (path, named) in cases.items():
+                if os.path.isdir(path):
+                    shutil.rmtree(path)
+                else:
+                    os.remove(path)
+                s.start(wait_window=False)
+                rc = s.wait_exit(10)
+                lines = s.stderr().splitlines()
+                check(rc == 1, "%s removed: status %d, not 1" % (case, rc))
+                check(len(lines) == 1 and self.data in lines[0] and named in lines[0],
+                      "%s removed: expected one line naming %s, got %r"
+                      % (case, self.data, s.stderr()))
+                check(s.stdout() == "", "%s removed: stdout not empty" % case)
+
+
+def main():
+    global options
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("installation", choices=["debian", "tree"])
+    parser.add_argument("--build", help="with tree: the build folder to install")
+    parser.add_argument("--icons", required=True, help="the committed icons (assets/icons)")
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--keep", action="store_true")
+    options = parser.parse_args()
+    if options.installation == "tree" and not options.build:
+        parser.error("tree needs --build")
+    case = Debian if options.installation == "debian" else Tree
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(case)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
