@@ -9,8 +9,8 @@
     installed.py tree --build DIR --artifacts DIR --icons assets/icons
         `cmake --install` of a build into a prefix, the whole tree then moved
         to another folder: it still starts from a folder that holds none of
-        its files; an incomplete or missing data folder gets one line that
-        names the folder, and status 1
+        its files, and works as above; an incomplete or missing data folder
+        gets one line that names the folder, and status 1
 
 Each check is a test of unittest's; exit status 0 when all pass.
 """
@@ -128,9 +128,7 @@ class Tree(unittest.TestCase):
     def test_moved_tree_starts(self):
         with self.session("moved_tree") as s:
             s.start()
-            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(self.data))
-            s.hold_keys(["Escape"])
-            s.expect_clean_exit("Escape")
+            expect_installed_program(s, self.data)
 
     def test_incomplete_data_folder(self):
         # case: (what is taken away, what the line names)
