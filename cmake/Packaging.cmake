@@ -19,7 +19,6 @@ boils, rock melts to lava, and sand melts to molten glass that sets to glass.
 The grid shows material colours or a temperature map, and a readout names
 the cell under the mouse.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -42,6 +41,7 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/CPackProject.cmake.in"
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProject.cmake")
 
 if(WIN32)
+  # tessolin.exe is stripped when it is linked (app/CMakeLists.txt).
   set(CPACK_GENERATOR ZIP)
   # One folder, as the user unpacks it.
   set(CPACK_PACKAGE_FILE_NAME "Tessolin-${PROJECT_VERSION}-windows-x86_64")
@@ -52,6 +52,7 @@ if(WIN32)
   set(TESSOLIN_ZIP_FOLDER "${TESSOLIN_ZIP_UNPACKED}/${CPACK_PACKAGE_FILE_NAME}")
 else()
   set(CPACK_GENERATOR DEB)
+  set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
   set(CPACK_DEBIAN_PACKAGE_SECTION games)

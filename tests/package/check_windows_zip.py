@@ -3,7 +3,8 @@
 program, its font and icons (the same bytes as the run folder's), the README
 with Windows line ends, our licence and the licences of what the program
 bundles; a program that imports no DLL beyond those that every 64-bit
-Windows ships; and its resources as Explorer reads them: the application
+Windows ships, stripped and without a time stamp in its header; and its
+resources as Explorer reads them: the application
 icon at every size (read back with wrestool, from Debian's icoutils) and the
 version information.
 
@@ -44,6 +45,22 @@ def imported_dlls(objdump, program):
     out = subprocess.run([objdump, "-p", program], capture_output=True, text=True, check=True)
     return [line.split(":", 1)[1].strip() for line in out.stdout.splitlines()
             if line.strip().startswith("DLL Name:")]
+
+
+def header_faults(objdump, program):
+    """A program without a time stamp in its header and without a symbol
+    table, as the zip should hold it."""
+    faults = []
+    header = subprocess.run([objdump, "-p", program], capture_output=True, text=True,
+                            check=True).stdout
+    stamp = [line for line in header.splitlines() if line.startswith("Time/Date")]
+    if not stamp or not stamp[0].endswith("1970"):
+        faults.append("tessolin.exe's header has a time stamp: %s" % stamp)
+    symbols = subprocess.run([objdump, "-t", program], capture_output=True, text=True,
+                             check=True).stdout
+    if "no symbols" not in symbols:
+        faults.append("tessolin.exe has a symbol table")
+    return faults
 
 
 def resource_faults(program, icons, version):
@@ -118,6 +135,7 @@ def main():
             with tempfile.TemporaryDirectory() as folder:
                 program = archive.extract(top + "/tessolin.exe", folder)
                 dlls = imported_dlls(args.objdump, program)
+                faults += header_faults(args.objdump, program)
                 faults += resource_faults(program, args.icons, args.version)
             foreign = [dll for dll in dlls if dll.lower() not in SYSTEM_DLLS]
             if not dlls or foreign:
