@@ -33,6 +33,8 @@ else()
                   OUTPUT_VARIABLE TESSOLIN_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE status ERROR_QUIET)
   if(NOT status EQUAL 0)
+    message(STATUS "Not a git checkout and no SOURCE_DATE_EPOCH: the packages carry the "
+                   "files' own times")
     set(TESSOLIN_SOURCE_DATE_EPOCH "")
   endif()
 endif()

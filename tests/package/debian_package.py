@@ -3,9 +3,9 @@
 
     debian_package.py lintian DEB
         lintian finds no error and no warning (overrides are shown)
-    debian_package.py contents DEB --epoch SECONDS
+    debian_package.py contents DEB [--epoch SECONDS]
         exactly the files of Debian's layout for games, owned by root, with
-        their modes and the package's time stamps; the desktop entry, the
+        their modes and, with --epoch, that time stamp on every entry; the desktop entry, the
         metainfo and the manual page pass desktop-file-validate,
         appstreamcli validate and man --warnings
     debian_package.py reproducible DEB --source DIR --epoch SECONDS
@@ -80,7 +80,7 @@ def contents(args):
             faults.append("the package holds %s it should not, and lacks %s"
                           % (sorted(files - wanted), sorted(wanted - files)))
         stamped = sorted(name for name, m in members.items() if m.mtime != args.epoch)
-        if stamped:
+        if args.epoch is not None and stamped:
             faults.append("%d entries have a time stamp other than %d: %s"
                           % (len(stamped), args.epoch, stamped[:5]))
         for name, m in members.items():
