@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks the Windows zip as a user gets it: one folder with exactly the
 program, its font and icons (the same bytes as the run folder's), the README
 with Windows line ends, our licence and the licences of what the program

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks the Debian package as Debian's own tools and a user see it.
 
     debian_package.py lintian DEB

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks that the committed icons are what make_icons draws now: each PNG
 file of the icons folder against the tool's fresh output, pixel by pixel, and
 each size in tessolin.ico against the application icon of that size.
