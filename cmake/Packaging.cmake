@@ -6,7 +6,6 @@
 set(CPACK_PACKAGE_NAME tessolin)
 set(CPACK_PACKAGE_VENDOR "The Tessolin developers")
 set(CPACK_PACKAGE_CONTACT "The Tessolin developers <developers@tessolin.org>")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time simulation of sand, rock, water and heat")
 set(CPACK_PACKAGE_DESCRIPTION "\
 Tessolin is an interactive, real-time material simulation. Paint sand, rock
