@@ -231,6 +231,152 @@ class _Event(ctypes.Union):
     _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
+# --- a Wayland desktop ------------------------------------------------------------
+
+WESTON_CONFIG = """\
+[core]
+# Never blank or lock the output while a scenario runs.
+idle-time=0
+
+[shell]
+panel-position=none
+locking=false
+background-color=0xff202020
+# No fades: a picture is what the program drew.
+startup-animation=none
+animation=none
+close-animation=none
+focus-animation=none
+"""
+
+
+class Weston(XServer):
+    """Weston (Wayland's reference compositor) with Xwayland, for X11 programs
+    on a Wayland desktop: Weston's X11 backend shows its output as a window of
+    a private Xvfb (the outer server, where the input goes in and the pictures
+    come out), and the program and other X11 clients run on Xwayland (this
+    server's display).
+
+    The X11 backend is used because it gives Weston a seat with a keyboard
+    and a pointer, which the headless backend lacks (there nothing ever has
+    the focus). Input is sent with xdotool to the outer server, whose screen
+    is exactly the size of Weston's output window at (0, 0): keys go to Weston
+    while the pointer is over its window, and Weston passes them to the
+    surface that has its focus; XTEST on Xwayland itself is not used, since
+    absolute pointer motion there crashes Xwayland 22.1.
+
+    Weston moves its pointer by the difference between two motions of the
+    outer pointer and ignores the first, so at the start the two disagree.
+    Pushing the pointer into two opposite corners, where Weston clamps its own
+    to the output, makes them agree; from then on a position on the outer
+    screen is the same position of Weston's output and of Xwayland's root.
+    """
+
+    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None):
+        width, height = (int(v) for v in screen.split("x")[:2])
+        self.outer = XServer(screen, timeout, cpus)
+        self.process = None
+        self.runtime = tempfile.mkdtemp(prefix="tessolin-weston-")
+        try:
+            config = os.path.join(self.runtime, "weston.ini")
+            with open(config, "w") as f:
+                f.write(WESTON_CONFIG)
+            self.log = os.path.join(self.runtime, "weston.log")
+            self.process = start_process(
+                ["weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
+                 "--socket=wayland-tessolin", "--width=%d" % width, "--height=%d" % height,
+                 "--config=" + config, "--log=" + self.log],
+                cpus=cpus, env=dict(self.outer.env, XDG_RUNTIME_DIR=self.runtime),
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Weston names the display it listens on for Xwayland, which it
+            # starts when the first X client connects.
+            self.display = wait_until(self._xwayland_display, timeout, "Weston's Xwayland display")
+            self.env = dict(os.environ, DISPLAY=self.display)
+            for name in ("XAUTHORITY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"):
+                self.env.pop(name, None)
+            self.last_input = 0.0
+            output = int(wait_until(lambda: self._alive() or self.outer.run(
+                "xdotool", "search", "--onlyvisible", "--class", "^Weston Compositor$",
+                check_rc=False).split(), timeout, "Weston's output window")[0])
+            check(self.outer.geometry(output) == (0, 0, width, height),
+                  "Weston's output window is at %s, not %dx%d at (0, 0)"
+                  % (self.outer.geometry(output), width, height))
+            self.outer.input("mousemove", 0, 0, "mousemove", width - 1, height - 1,
+                             "mousemove", 0, 0)
+            # Xwayland learns where the pointer is only while it lies over one
+            # of its windows, and until then puts it in the middle of its
+            # root, where a program's window may be; it is put into Weston's
+            # corner too. This is also the first X client, which starts Xwayland.
+            self._warp_xwayland_pointer(0, 0)
+        except Exception:
+            self.stop()
+            raise
+
+    def _warp_xwayland_pointer(self, x, y):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + \
+            [ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = wait_until(lambda: self._alive() or x11.XOpenDisplay(self.display.encode()),
+                             10.0, "a connection to Xwayland on %s" % self.display, interval=0.2)
+        try:
+            x11.XWarpPointer(display, 0, x11.XDefaultRootWindow(display), 0, 0, 0, 0, x, y)
+            x11.XSync(display, 0)
+        finally:
+            x11.XCloseDisplay(display)
+
+    def _alive(self):
+        rc = self.process.poll()
+        if rc is not None:
+            raise CheckFailed("weston ended with status %d; its log:\n%s" % (rc, self.weston_log()))
+
+    def weston_log(self):
+        try:
+            with open(self.log, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def _xwayland_display(self):
+        self._alive()
+        for line in self.weston_log().splitlines():
+            if "xserver listening on display" in line:
+                return line.split()[-1]
+        return None
+
+    # xdotool's commands that are input, and so go to the outer server
+    INPUT = ("mousemove", "click", "mousedown", "mouseup", "keydown", "keyup", "key")
+
+    def run(self, *args, timeout=10.0, check_rc=True):
+        if len(args) > 1 and args[0] == "xdotool" and args[1] in self.INPUT:
+            return self.input(*args[1:])
+        return XServer.run(self, *args, timeout=timeout, check_rc=check_rc)
+
+    def input(self, *args):
+        """xdotool's input, sent to the outer server; a pointer position
+        relative to a window of Xwayland becomes a position on the screen."""
+        args = [str(a) for a in args]
+        if args[:2] == ["mousemove", "--window"]:
+            left, top = self.geometry(args[2])[:2]
+            args = ["mousemove", str(left + int(args[3])), str(top + int(args[4]))] + args[5:]
+        self.last_input = time.monotonic()
+        return self.outer.input(*args)
+
+    def grab(self, box):
+        # Xwayland's root is Weston's output, and that is the outer screen.
+        return self.outer.grab(box)
+
+    def stop(self):
+        stop(self.process)  # Weston ends its Xwayland
+        self.outer.stop()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
 # --- where the program runs ----------------------------------------------------------
 
 class Native:
@@ -341,7 +487,7 @@ class Session:
     """
 
     def __init__(self, name, program, run_dir, artifacts, copy=True, need_display=True,
-                 screen=SCREEN, env=None, keep=False, host=None):
+                 screen=SCREEN, env=None, keep=False, host=None, desktop=XServer):
         self.name = name
         self.program = program
         self.source_dir = run_dir
@@ -352,6 +498,7 @@ class Session:
         self.extra_env = env or {}
         self.keep = keep
         self.host = host or Native()
+        self.desktop = desktop  # what the program runs on: XServer, or Weston
         self.server = None
         self.process = None
         self.window = None  # the window that the program draws in
@@ -371,7 +518,7 @@ class Session:
             self.run_dir = tempfile.mkdtemp(prefix="tessolin-e2e-%s-" % self.name)
             self.fresh_run_folder()
         if self.need_display:
-            self.server = XServer(self.screen)
+            self.server = self.desktop(self.screen)
         return self
 
     def __exit__(self, kind, error, trace):
