@@ -84,14 +84,14 @@ class XServer:
     """A private Xvfb; -displayfd lets the server pick a free display number,
     so servers of tests that run in parallel never collide."""
 
-    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None):
+    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None, reset=False):
         read_end, write_end = os.pipe()
         self.process = start_process(
             # -noreset: without it the server resets when its last client
             # leaves (each xdotool call is one), which puts the pointer back
-            # in the middle of the screen.
-            ["Xvfb", "-displayfd", write_end, "-screen", "0", screen, "-nolisten", "tcp",
-             "-noreset"],
+            # in the middle of the screen; `reset` leaves it out.
+            ["Xvfb", "-displayfd", write_end, "-screen", "0", screen, "-nolisten", "tcp"]
+            + ([] if reset else ["-noreset"]),
             cpus=cpus, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)

@@ -18,6 +18,8 @@ Exit status 0 when every scenario run passes, 1 otherwise.
 
 import argparse
 import os
+import pty
+import select
 import signal
 import subprocess
 import sys
@@ -783,6 +785,59 @@ for _case in BAD_ICONS:
     setattr(BadIcon, "test_" + _case, lambda self, case=_case: self.check_case(case))
 
 
+CONSOLE_CLEAR = b"\x1b[H\x1b[2J"
+
+
+def start_alone(command, cwd, env, display=None, timeout=30.0):
+    """Starts the program as the only client of a new X server and ends it by
+    Escape once it has drawn its first frame; returns how it ended: 0, an exit
+    status, or minus the number of the signal that ended it.
+
+    Standard output is a terminal, so every frame begins with the console's
+    clear: the first one shows that the window is up without another client
+    on the server, which would keep the server from resetting. With
+    `display` None the command is xvfb-run, whose program's display and
+    authority file are read from its environment."""
+    master, slave = pty.openpty()
+    process = h.start_process(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                              stdout=slave, stderr=slave)
+    os.close(slave)
+    output = b""
+    try:
+        deadline = time.monotonic() + timeout
+        while CONSOLE_CLEAR not in output and process.poll() is None:
+            check(time.monotonic() < deadline, "no first frame within %.0f s: %r"
+                  % (timeout, output[-300:]))
+            if select.select([master], [], [], 0.1)[0]:
+                try:
+                    output += os.read(master, 4096)
+                except OSError:  # the terminal's last writer has gone
+                    process.wait(timeout)
+        if process.poll() is None:
+            x_env = dict(env, DISPLAY=display) if display else program_display(process)
+            subprocess.run(["xdotool", "keydown", "Escape"], env=x_env, timeout=10,
+                           capture_output=True)
+        rc = process.wait(timeout)
+    finally:
+        h.stop(process)
+        os.close(master)
+    # A shell such as xvfb-run reports a signal as 128 + its number.
+    return -(rc - 128) if display is None and rc > 128 else rc
+
+
+def program_display(xvfb_run):
+    """The X environment that xvfb-run gave the program it started."""
+    with open("/proc/%d/task/%d/children" % (xvfb_run.pid, xvfb_run.pid)) as f:
+        children = [int(pid) for pid in f.read().split()]
+    for pid in children:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            env = dict(entry.decode().split("=", 1) for entry in f.read().split(b"\0")
+                       if b"=" in entry)
+        if "XAUTHORITY" in env and "DISPLAY" in env:
+            return dict(os.environ, DISPLAY=env["DISPLAY"], XAUTHORITY=env["XAUTHORITY"])
+    raise h.CheckFailed("xvfb-run has no child with a display: %s" % children)
+
+
 class Desktop(Scenario):
     """Tessolin among other programs, on a bare X server and under a window
     manager (label desktop)."""
@@ -867,6 +922,38 @@ class Desktop(Scenario):
                 s.set_paused(True)
                 s.hold_keys(["Escape"])
                 s.expect_clean_exit("Escape with the focus")
+
+    @not_under_wine("xvfb-run starts X11 programs")
+    def test_starts_every_time(self):
+        """Twenty starts under xvfb-run -a, as the no-display message advises,
+        and twenty on a bare Xvfb that resets when its last client leaves:
+        each one draws its first frame and ends by Escape with status 0."""
+        starts = 20
+        with self.session(need_display=False) as s:
+            env = dict(os.environ)
+            env.pop("DISPLAY", None)
+            env.pop("XAUTHORITY", None)
+            results = {}
+            results["xvfb-run -a"] = [
+                start_alone(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -nolisten tcp",
+                             s.path("tessolin")], s.run_dir, env)
+                for _ in range(starts)]
+            bare = []
+            for _ in range(starts):
+                server = h.XServer(reset=True)
+                try:
+                    bare.append(start_alone([s.path("tessolin")], s.run_dir, server.env,
+                                            display=server.display))
+                finally:
+                    server.stop()
+            results["a bare Xvfb without -noreset"] = bare
+            print()
+            for where, codes in results.items():
+                print("%s: %d of %d starts ended with status 0, %d by a signal (%s)"
+                      % (where, codes.count(0), starts, sum(1 for c in codes if c < 0),
+                         ", ".join(str(c) for c in codes if c != 0) or "none other"))
+            for where, codes in results.items():
+                check(codes == [0] * starts, "%s: ended with %s" % (where, codes))
 
     @not_under_wine("the other window is an X11 program")
     def test_focus(self):
