@@ -18,6 +18,18 @@
 
 namespace tessolin {
 
+#if defined(TESSOLIN_HAVE_X11)
+namespace {
+
+// The display check's connection, open until the program ends: were it a
+// new server's only client, closing it would make the server reset, and
+// SFML's own connection, made a moment later, would be refused during the
+// reset (SFML then aborts).
+Display* checkedDisplay = nullptr;
+
+}  // namespace
+#endif
+
 std::optional<std::string> displayProblem() {
 #if defined(TESSOLIN_HAVE_X11)
     const char* name = std::getenv("DISPLAY");
@@ -26,13 +38,12 @@ std::optional<std::string> displayProblem() {
                "session, or set DISPLAY, or start it under a virtual X server (xvfb-run -a "
                "tessolin)";
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+    if (checkedDisplay == nullptr) checkedDisplay = XOpenDisplay(nullptr);
+    if (checkedDisplay == nullptr) {
         return std::string("no display is available: cannot open display \"") + name +
                "\". Check DISPLAY, or start Tessolin under a virtual X server (xvfb-run -a "
                "tessolin)";
     }
-    XCloseDisplay(display);
 #elif defined(_WIN32)
     // A service's window station is invisible: a window made there would
     // never be seen, and the program would run unseen until it is killed.

@@ -10,8 +10,8 @@
 
 namespace tessolin {
 
-// The real input source of the frame loop: the window's events and SFML's
-// keyboard and mouse polls.
+// The real input source of the frame loop: the window's events, its focus
+// and SFML's keyboard and mouse polls.
 class SfmlHost {
 public:
     explicit SfmlHost(sf::RenderWindow& window) : window_(window) {}
@@ -23,6 +23,7 @@ public:
             sfc::floatRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height))));
     }
     sf::Vector2u windowSize() const { return window_.getSize(); }
+    bool hasFocus() const { return window_.hasFocus(); }
     static bool keyHeld(Key key) { return sf::Keyboard::isKeyPressed(toSfml(key)); }
     static bool buttonHeld(Button button) {
         return sf::Mouse::isButtonPressed(button == Button::Left ? sf::Mouse::Button::Left

@@ -18,6 +18,8 @@ struct ScriptedHost {
     std::set<Button> buttons;
     sf::Vector2i mouse{0, 0};
     sf::Vector2u size{650, 550};
+    bool focused = true;
+    int focusQueries = 0;
     bool open = true;
     std::vector<std::chrono::milliseconds> sleeps;
     std::vector<sf::Vector2u> views;
@@ -32,6 +34,10 @@ struct ScriptedHost {
     void close() { open = false; }
     void resizeView(std::uint32_t width, std::uint32_t height) { views.push_back({width, height}); }
     sf::Vector2u windowSize() const { return size; }
+    bool hasFocus() {
+        ++focusQueries;
+        return focused;
+    }
     bool keyHeld(Key key) const { return keys.count(key) != 0; }
     bool buttonHeld(Button button) const { return buttons.count(button) != 0; }
     sf::Vector2i mousePosition() const { return mouse; }
@@ -192,6 +198,92 @@ TEST_F(Frame, CloseEventClosesTheWindowAndTheFrameStillRuns) {
     EXPECT_TRUE(state.temperatureView);
     EXPECT_EQ(world.cells[0][27].type, "air") << "painting still ran";
     EXPECT_EQ(stepsTaken(), 1) << "the step still ran";
+}
+
+// Without the focus the frame runs as if nothing were held: the polls report
+// keys and buttons held in other programs' windows.
+TEST_F(Frame, HeldKeysAndButtonsActOnlyWhileTheWindowHasTheFocus) {
+    struct FocusCase {
+        const char* what;
+        std::set<Key> keys;
+        std::set<Button> buttons;
+        bool pausedBefore;
+        bool temperatureBefore;
+        // what the frame does with the focus
+        FrameOutcome outcome;
+        bool pausedAfter;
+        bool temperatureAfter;
+        int steps;
+        std::size_t sleeps;
+        // Right of the grain, so that stepsTaken() finds the grain first.
+        const char* painted;  // cell (33, 3), painted by the left button
+        const char* erased;   // cell (35, 5), rock unless the right button erases it
+    };
+    const FocusCase cases[] = {
+        {"Escape", {Key::Escape}, {}, false, false, FrameOutcome::Quit, false, false, 0, 0, "air", "rock"},
+        {"Space", {Key::Space}, {}, false, false, FrameOutcome::Continue, true, false, 0, 1, "air", "rock"},
+        {"F while paused", {Key::F}, {}, true, false, FrameOutcome::Continue, true, false, 1, 1, "air", "rock"},
+        {"1", {Key::Num1}, {}, false, true, FrameOutcome::Continue, false, false, 1, 0, "air", "rock"},
+        {"2", {Key::Num2}, {}, false, false, FrameOutcome::Continue, false, true, 1, 0, "air", "rock"},
+        {"left button", {}, {Button::Left}, true, false, FrameOutcome::Continue, true, false, 0, 0, "sand", "rock"},
+        {"left Shift and left Control with the left button", {Key::LShift, Key::LControl}, {Button::Left},
+         true, false, FrameOutcome::Continue, true, false, 0, 0, "sand", "rock"},
+        {"right button", {}, {Button::Right}, true, false, FrameOutcome::Continue, true, false, 0, 0, "air", "air"},
+    };
+    for (const auto& c : cases) {
+        for (const bool focused : {true, false}) {
+            world = World();
+            world.cells[25][0] = Cell{20.0f, "sand", "powder"};
+            world.cells[35][5] = Cell{20.0f, "rock", "solid"};
+            palette.selected = 0;  // sand
+            state = InteractionState{};
+            state.paused = c.pausedBefore;
+            state.temperatureView = c.temperatureBefore;
+            host = ScriptedHost{};
+            host.focused = focused;
+            host.keys = c.keys;
+            host.buttons = c.buttons;
+            host.mouse = {390, 60};  // cell (35, 5)
+            const std::string what = std::string(c.what) + (focused ? ", focused" : ", not focused");
+
+            const FrameOutcome outcome = run();
+            EXPECT_EQ(host.focusQueries, 1) << what << ": one focus query per frame";
+            if (focused) {
+                EXPECT_EQ(outcome, c.outcome) << what;
+                EXPECT_EQ(state.paused, c.pausedAfter) << what;
+                EXPECT_EQ(state.temperatureView, c.temperatureAfter) << what;
+                EXPECT_EQ(stepsTaken(), c.steps) << what;
+                EXPECT_EQ(host.sleeps.size(), c.sleeps) << what;
+                EXPECT_EQ(world.cells[33][3].type, c.painted) << what;
+                EXPECT_EQ(world.cells[35][5].type, c.erased) << what;
+            } else {
+                EXPECT_EQ(outcome, FrameOutcome::Continue) << what;
+                EXPECT_EQ(state.paused, c.pausedBefore) << what;
+                EXPECT_EQ(state.temperatureView, c.temperatureBefore) << what;
+                EXPECT_EQ(stepsTaken(), c.pausedBefore ? 0 : 1) << what << ": the step runs unless paused";
+                EXPECT_TRUE(host.sleeps.empty()) << what;
+                EXPECT_EQ(world.cells[33][3].type, "air") << what;
+                EXPECT_EQ(world.cells[35][5].type, "rock") << what;
+            }
+        }
+    }
+}
+
+// The events come to this window alone, so they count with or without the
+// focus: the press that gives the window the focus selects the item under it.
+TEST_F(Frame, EventsAreHandledWithoutTheFocus) {
+    host.focused = false;
+    host.size = {800, 300};
+    sfc::Event resized = ofKind(sfc::Event::Kind::Resized);
+    resized.width = 800;
+    resized.height = 300;
+    host.events = {resized, press(760, 100), wheel(1.0f), ofKind(sfc::Event::Kind::Closed)};
+    EXPECT_EQ(run(), FrameOutcome::Continue);
+    EXPECT_EQ(palette.selectedName(), "sand");
+    EXPECT_EQ(state.brushSize, 6);
+    EXPECT_EQ(host.views, (std::vector<sf::Vector2u>{{800, 300}}));
+    EXPECT_FALSE(host.open);
+    EXPECT_EQ(stepsTaken(), 1);
 }
 
 TEST_F(Frame, EveryPressSelectsThePaletteItemUnderItForTheCurrentWindowSize) {

@@ -5,7 +5,8 @@ window manager's close request sent with Xlib.
 
 A Session is one scenario's run of the program; the program runs as built
 for this machine (Native) or, for the Windows build, under Wine (Wine), each
-scenario in a Wine session of its own.
+scenario in a Wine session of its own. A session's server can have a window
+manager (Openbox) and windows of another program (OtherWindow).
 
 Every wait is bounded; everything started here is stopped at the end, and a
 child that outlives us is killed by the kernel (parent-death signal).
@@ -83,14 +84,14 @@ class XServer:
     """A private Xvfb; -displayfd lets the server pick a free display number,
     so servers of tests that run in parallel never collide."""
 
-    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None):
+    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None, reset=False):
         read_end, write_end = os.pipe()
         self.process = start_process(
             # -noreset: without it the server resets when its last client
             # leaves (each xdotool call is one), which puts the pointer back
-            # in the middle of the screen.
-            ["Xvfb", "-displayfd", write_end, "-screen", "0", screen, "-nolisten", "tcp",
-             "-noreset"],
+            # in the middle of the screen; `reset` leaves it out.
+            ["Xvfb", "-displayfd", write_end, "-screen", "0", screen, "-nolisten", "tcp"]
+            + ([] if reset else ["-noreset"]),
             cpus=cpus, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -487,7 +488,8 @@ class Session:
     """
 
     def __init__(self, name, program, run_dir, artifacts, copy=True, need_display=True,
-                 screen=SCREEN, env=None, keep=False, host=None, desktop=XServer):
+                 screen=SCREEN, env=None, keep=False, host=None, window_manager=None,
+                 desktop=XServer):
         self.name = name
         self.program = program
         self.source_dir = run_dir
@@ -498,6 +500,7 @@ class Session:
         self.extra_env = env or {}
         self.keep = keep
         self.host = host or Native()
+        self.window_manager = window_manager  # started on the server, e.g. Openbox()
         self.desktop = desktop  # what the program runs on: XServer, or Weston
         self.server = None
         self.process = None
@@ -519,6 +522,8 @@ class Session:
             self.fresh_run_folder()
         if self.need_display:
             self.server = self.desktop(self.screen)
+            if self.window_manager:
+                self.window_manager.start(self.server)
         return self
 
     def __exit__(self, kind, error, trace):
@@ -528,6 +533,8 @@ class Session:
                 self._save(self.last_image, "at-failure")
         finally:
             self.host.end()
+            if self.window_manager:
+                self.window_manager.stop()
             if self.server:
                 self.server.stop()
             if self.copy:
@@ -757,3 +764,127 @@ class Session:
     def settle(self, seconds):
         """Lets frames pass without input."""
         time.sleep(seconds)
+
+
+# --- a desktop: a window manager and another program's window ------------------------
+
+class Openbox:
+    """Debian's openbox as the window manager of a session's server, with its
+    packaged settings (click to focus, new windows focused, smart placement):
+    Session(..., window_manager=Openbox()). It is ready once it has claimed
+    the screen, and stops before the server does."""
+
+    CONFIG = "/etc/xdg/openbox/rc.xml"
+
+    def __init__(self):
+        self.process = None
+        self.server = None
+
+    def start(self, server, timeout=20.0):
+        self.server = server
+        self.process = start_process(["openbox", "--sm-disable", "--config-file", self.CONFIG],
+                                     env=server.env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def claimed():
+            check(self.process.poll() is None,
+                  "openbox ended at start with status %s" % self.process.poll())
+            out = server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False)
+            return b"window id" in out
+        wait_until(claimed, timeout, "openbox to manage the screen")
+
+    def focus(self, window):
+        """Activates a window as a click on it would: raised and focused."""
+        self.server.run("xdotool", "windowactivate", "--sync", window)
+
+    def stop(self):
+        stop(self.process)
+
+
+def focused_window(server):
+    """The window that has the keyboard focus (0 for none, 1 for PointerRoot)."""
+    return int(server.run("xdotool", "getwindowfocus", check_rc=False).split()[0] or 0)
+
+
+def frame_extents(server, window):
+    """(left, right, top, bottom): the widths of the frame that a window
+    manager draws around a window, from _NET_FRAME_EXTENTS; None without one."""
+    out = server.run("xprop", "-id", window, "-notype", "_NET_FRAME_EXTENTS",
+                     check_rc=False).decode()
+    if "=" not in out:
+        return None
+    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+
+def give_focus(session, window):
+    """Gives a window the keyboard focus: through the window manager when the
+    session has one, else directly, as nothing else on a bare server would;
+    waits until the server reports it."""
+    if session.window_manager:
+        session.window_manager.focus(window)
+    else:
+        session.server.run("xdotool", "windowfocus", "--sync", window)
+    wait_until(lambda: focused_window(session.server) == window, 10.0,
+               "the focus on window 0x%x" % window)
+
+
+class OtherWindow:
+    """Another program's window on the session's server: an xmessage window
+    with no buttons, so that keys and clicks in it do nothing, placed at a box
+    of the screen (x, y, width, height) on top of what lies there. A context
+    manager; the program ends with the block."""
+
+    TITLE = "Another program"
+
+    def __init__(self, session, box):
+        self.session = session
+        self.box = box
+        self.process = None
+        self.window = None
+
+    def __enter__(self):
+        x, y, width, height = self.box
+        server = self.session.server
+        self.process = start_process(
+            ["xmessage", "-title", self.TITLE, "-buttons", "", "-geometry",
+             "%dx%d+%d+%d" % (width, height, x, y), "Input here is meant for this window."],
+            env=server.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        try:
+            self.window = server.find_window(self.TITLE, self._alive)
+            # A window manager places a new window where it likes.
+            self.move(x, y)
+        except Exception:
+            stop(self.process)
+            raise
+        return self
+
+    def __exit__(self, kind, error, trace):
+        stop(self.process)
+        return False
+
+    def _alive(self):
+        check(self.process.poll() is None, "xmessage ended with status %s" % self.process.poll())
+
+    def geometry(self):
+        return self.session.server.geometry(self.window)
+
+    def outer_box(self):
+        """The box of the screen that the window covers, with its frame."""
+        x, y, width, height = self.geometry()
+        left, right, top, bottom = frame_extents(self.session.server, self.window) or (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def move(self, x, y):
+        """Puts the window's top-left corner at a screen position, or as near
+        as a window manager's frame lets it (it may place the frame there)."""
+        self.session.server.run("xdotool", "windowmove", "--sync", self.window, x, y,
+                                check_rc=False)
+
+        def near():
+            left, top = self.geometry()[:2]
+            return abs(left - x) <= 40 and abs(top - y) <= 40
+        wait_until(near, 10.0, "the other window at (%d, %d)" % (x, y))
+
+    def focus(self):
+        give_focus(self.session, self.window)

@@ -18,6 +18,8 @@ Exit status 0 when every scenario run passes, 1 otherwise.
 
 import argparse
 import os
+import pty
+import select
 import signal
 import subprocess
 import sys
@@ -210,14 +212,14 @@ class Scenario(unittest.TestCase):
         if reason:
             self.skipTest(reason)
 
-    def session(self, need_display=True, env=None):
-        """The session of this scenario."""
+    def session(self, need_display=True, env=None, **settings):
+        """The session of this scenario; `settings` go to Session."""
         options, name = self.options, self.name()
         host = (h.Wine(options.wine_run, options.wine_dir, name) if options.wine_run
                 else h.Native())
         return h.Session(name, options.program, options.run_dir,
                          os.path.join(options.artifacts, name), need_display=need_display,
-                         env=env, keep=options.keep, host=host)
+                         env=env, keep=options.keep, host=host, **settings)
 
 
 # --- the scenarios -------------------------------------------------------------------
@@ -783,12 +785,193 @@ for _case in BAD_ICONS:
     setattr(BadIcon, "test_" + _case, lambda self, case=_case: self.check_case(case))
 
 
+CONSOLE_CLEAR = b"\x1b[H\x1b[2J"
+
+
+def start_alone(command, cwd, env, display=None, timeout=30.0):
+    """Starts the program as the only client of a new X server and ends it by
+    Escape once it has drawn its first frame; returns how it ended: 0, an exit
+    status, or minus the number of the signal that ended it.
+
+    Standard output is a terminal, so every frame begins with the console's
+    clear: the first one shows that the window is up without another client
+    on the server, which would keep the server from resetting. With
+    `display` None the command is xvfb-run, whose program's display and
+    authority file are read from its environment."""
+    master, slave = pty.openpty()
+    process = h.start_process(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                              stdout=slave, stderr=slave)
+    os.close(slave)
+    output = b""
+    try:
+        deadline = time.monotonic() + timeout
+        while CONSOLE_CLEAR not in output and process.poll() is None:
+            check(time.monotonic() < deadline, "no first frame within %.0f s: %r"
+                  % (timeout, output[-300:]))
+            if select.select([master], [], [], 0.1)[0]:
+                try:
+                    output += os.read(master, 4096)
+                except OSError:  # the terminal's last writer has gone
+                    process.wait(timeout)
+        if process.poll() is None:
+            x_env = dict(env, DISPLAY=display) if display else program_display(process)
+            subprocess.run(["xdotool", "keydown", "Escape"], env=x_env, timeout=10,
+                           capture_output=True)
+        rc = process.wait(timeout)
+    finally:
+        h.stop(process)
+        os.close(master)
+    # A shell such as xvfb-run reports a signal as 128 + its number.
+    return -(rc - 128) if display is None and rc > 128 else rc
+
+
+def program_display(xvfb_run):
+    """The X environment that xvfb-run gave the program it started."""
+    with open("/proc/%d/task/%d/children" % (xvfb_run.pid, xvfb_run.pid)) as f:
+        children = [int(pid) for pid in f.read().split()]
+    for pid in children:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            env = dict(entry.decode().split("=", 1) for entry in f.read().split(b"\0")
+                       if b"=" in entry)
+        if "XAUTHORITY" in env and "DISPLAY" in env:
+            return dict(os.environ, DISPLAY=env["DISPLAY"], XAUTHORITY=env["XAUTHORITY"])
+    raise h.CheckFailed("xvfb-run has no child with a display: %s" % children)
+
+
+class Desktop(Scenario):
+    """Tessolin among other programs, on a bare X server and under a window
+    manager (label desktop)."""
+
+    prefix = "desktop."
+
+    def held_elsewhere(self, window_manager=None):
+        """With another program's window focused over the grid, the keys and
+        buttons held in it leave Tessolin running, unpaused, in its view and
+        with its world unchanged; once Tessolin has the focus again (a click
+        on it under a window manager), its own keys work."""
+        with self.session(window_manager=window_manager) as s:
+            s.start()
+            # A block of rock, cells 16-20 of rows 28-32, for a right button to
+            # erase, with air to its right for a left button to paint sand into.
+            s.select(1)
+            s.stamp(18, 30)
+            s.select(0)
+            before = s.grid("before")
+            check(im.cells_of(before, "rock") == im.footprint(18, 30), "the rock block is missing")
+            left, top = s.origin()
+            # Over cells 13-29 of rows 23-37: the rock and the brush's square.
+            with h.OtherWindow(s, (left + 13 * im.PITCH, top + 23 * im.PITCH, 187, 165)) as other:
+                other.focus()
+                x, y, width, height = other.outer_box()
+                covered = {(cx, cy) for cx in range(im.COLUMNS) for cy in range(im.ROWS)
+                           if x <= left + cx * im.PITCH + im.CELL // 2 < x + width
+                           and y <= top + cy * im.PITCH + im.CELL // 2 < y + height}
+                check(im.footprint(21, 30) <= covered, "the other window does not cover the brush")
+
+                def uncovered(grid):
+                    return [[None if (cx, cy) in covered else grid[cx][cy]
+                             for cy in range(im.ROWS)] for cx in range(im.COLUMNS)]
+                faults = []
+
+                def look(after):
+                    image = s.shot("after-" + after)
+                    if im.paused_shown(image):
+                        faults.append("paused after %s" % after)
+                    if image.getpixel((5, 5)) != im.MATERIALS["air"]:
+                        faults.append("not in the material view after %s" % after)
+                    if uncovered(im.read_grid(image)) != uncovered(before):
+                        faults.append("the grid beside the other window changed after %s"
+                                      % after)
+
+                # Held for about nine frames each; Space for five, so that its
+                # half-second block would let it act only once.
+                for key, seconds in (("2", 0.6), ("1", 0.6), ("space", 0.35), ("f", 0.6)):
+                    s.hold_keys([key], seconds)
+                    look(key)
+                # Inside the other window, over cell (21, 30): the brush's square
+                # holds rock and air.
+                s.move(*im.centre(21, 30))
+                for button in (1, 3):
+                    with s.held(buttons=[button]):
+                        time.sleep(0.6)
+                    look("button %d" % button)
+                s.move(*im.OFF_GRID)
+                screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
+                other.move(screen_width - width - 20, screen_height - height - 40)
+                if s.grid("other-window-moved-away") != before:
+                    faults.append("the world changed under the other window")
+                s.hold_keys(["Escape"], 0.6)
+                if s.process.poll() is not None:
+                    faults.append("Escape held in the other window ended Tessolin with status %d"
+                                  % s.process.returncode)
+                else:
+                    look("Escape")
+                check(h.focused_window(s.server) == other.window, "the other window lost the focus")
+                expect_no_faults(faults, "input held in another program's window")
+
+                # The other window is still there; Tessolin gets the focus back.
+                if not s.window_manager:
+                    # A bare server has nothing that focuses a window on a click.
+                    h.give_focus(s, s.window)
+                s.select(2)
+                check(h.focused_window(s.server) == s.window,
+                      "Tessolin does not have the focus after the click on it")
+                s.hold_keys(["2"])
+                s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
+                            "the temperature map by Tessolin's own 2", label="own-keys")
+                s.set_paused(True)
+                s.hold_keys(["Escape"])
+                s.expect_clean_exit("Escape with the focus")
+
+    @not_under_wine("xvfb-run starts X11 programs")
+    def test_starts_every_time(self):
+        """Twenty starts under xvfb-run -a, as the no-display message advises,
+        and twenty on a bare Xvfb that resets when its last client leaves:
+        each one draws its first frame and ends by Escape with status 0."""
+        starts = 20
+        with self.session(need_display=False) as s:
+            env = dict(os.environ)
+            env.pop("DISPLAY", None)
+            env.pop("XAUTHORITY", None)
+            results = {}
+            results["xvfb-run -a"] = [
+                start_alone(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -nolisten tcp",
+                             s.path("tessolin")], s.run_dir, env)
+                for _ in range(starts)]
+            bare = []
+            for _ in range(starts):
+                server = h.XServer(reset=True)
+                try:
+                    bare.append(start_alone([s.path("tessolin")], s.run_dir, server.env,
+                                            display=server.display))
+                finally:
+                    server.stop()
+            results["a bare Xvfb without -noreset"] = bare
+            print()
+            for where, codes in results.items():
+                print("%s: %d of %d starts ended with status 0, %d by a signal (%s)"
+                      % (where, codes.count(0), starts, sum(1 for c in codes if c < 0),
+                         ", ".join(str(c) for c in codes if c != 0) or "none other"))
+            for where, codes in results.items():
+                check(codes == [0] * starts, "%s: ended with %s" % (where, codes))
+
+    @not_under_wine("the other window is an X11 program")
+    def test_focus(self):
+        """Input held in another program's window, on a bare X server."""
+        self.held_elsewhere()
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_focus_openbox(self):
+        """The same under openbox."""
+        self.held_elsewhere(h.Openbox())
+
+
 # --- running ----------------------------------------------------------------------
 
 def scenarios():
     """Every scenario, by name."""
     loader = unittest.TestLoader()
-    tests = [case(method) for case in (Scenarios, BadIcon)
+    tests = [case(method) for case in (Scenarios, BadIcon, Desktop)
              for method in loader.getTestCaseNames(case)]
     return {test.name(): test for test in tests}
 
