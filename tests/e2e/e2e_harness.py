@@ -183,6 +183,11 @@ class XServer:
     def geometry(self, window):
         return self.window_tree(window)[0]
 
+    def move_window(self, window, x, y):
+        """Asks for a window's top-left corner at a screen position; a window
+        manager may place it elsewhere."""
+        self.run("xdotool", "windowmove", "--sync", window, x, y, check_rc=False)
+
     def grab(self, box):
         """The screen's pixels in a box (x, y, width, height): without a window
         manager, what a mapped window shows is what the screen holds there."""
@@ -371,6 +376,55 @@ class Weston(XServer):
     def grab(self, box):
         # Xwayland's root is Weston's output, and that is the outer screen.
         return self.outer.grab(box)
+
+    # Weston manages Xwayland's windows as a window manager does; a client's
+    # requests to move one or to give it the focus are ignored, so what a
+    # user does is done instead.
+
+    def title_bar(self, window):
+        """A point in the middle of the title bar that Weston draws above a window."""
+        x, y, width, _ = self.geometry(window)
+        return x + width // 2, y - 12
+
+    def frame(self, window):
+        """The box of the frame that Weston puts around a window, its shadow
+        included: the window's parent."""
+        out = self.run("xwininfo", "-tree", "-id", window).decode()
+        parent = next(line for line in out.splitlines() if "Parent window id:" in line)
+        return self.geometry(int(parent.split()[3], 16))
+
+    def find_window(self, title, alive=lambda: None, timeout=20.0, interval=0.05):
+        window = XServer.find_window(self, title, alive, timeout, interval)
+        # Weston maps a new window's frame in the root's corner and moves it
+        # to its place a moment later.
+        wait_until(lambda: alive() or self.frame(window)[:2] != (0, 0), timeout,
+                   "Weston to place the %s window" % title, interval)
+        return window
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom): the widths of the frame around a window
+        (Weston sets no _NET_FRAME_EXTENTS)."""
+        fx, fy, fw, fh = self.frame(window)
+        x, y, width, height = self.geometry(window)
+        return x - fx, fx + fw - x - width, y - fy, fy + fh - y - height
+
+    def focus(self, window):
+        """A click on the window's title bar, which activates it."""
+        self.input("mousemove", *self.title_bar(window), "sleep", 0.1, "click", 1)
+
+    def move_window(self, window, x, y):
+        """Drags the window's title bar until its top-left corner is at a
+        screen position. Weston starts the move a moment after the press, so
+        the pointer waits, and moves in steps."""
+        left, top = self.geometry(window)[:2]
+        start_x, start_y = self.title_bar(window)
+        steps = max(abs(x - left), abs(y - top)) // 10 + 1
+        path = []
+        for i in range(1, steps + 1):
+            path += ["mousemove", start_x + (x - left) * i // steps,
+                     start_y + (y - top) * i // steps, "sleep", 0.02]
+        self.input("mousemove", start_x, start_y, "sleep", 0.1, "mousedown", 1, "sleep", 0.2,
+                   *path, "sleep", 0.1, "mouseup", 1)
 
     def stop(self):
         stop(self.process)  # Weston ends its Xwayland
@@ -809,6 +863,8 @@ def focused_window(server):
 def frame_extents(server, window):
     """(left, right, top, bottom): the widths of the frame that a window
     manager draws around a window, from _NET_FRAME_EXTENTS; None without one."""
+    if isinstance(server, Weston):
+        return server.frame_extents(window)
     out = server.run("xprop", "-id", window, "-notype", "_NET_FRAME_EXTENTS",
                      check_rc=False).decode()
     if "=" not in out:
@@ -816,12 +872,20 @@ def frame_extents(server, window):
     return tuple(int(v) for v in out.split("=", 1)[1].split(","))
 
 
+def window_manager(session):
+    """What gives a window the focus when it is clicked: the session's window
+    manager, or Weston, which is its own; None on a bare server."""
+    return session.window_manager or (session.server if isinstance(session.server, Weston)
+                                      else None)
+
+
 def give_focus(session, window):
     """Gives a window the keyboard focus: through the window manager when the
     session has one, else directly, as nothing else on a bare server would;
     waits until the server reports it."""
-    if session.window_manager:
-        session.window_manager.focus(window)
+    manager = window_manager(session)
+    if manager:
+        manager.focus(window)
     else:
         session.server.run("xdotool", "windowfocus", "--sync", window)
     wait_until(lambda: focused_window(session.server) == window, 10.0,
@@ -878,8 +942,7 @@ class OtherWindow:
     def move(self, x, y):
         """Puts the window's top-left corner at a screen position, or as near
         as a window manager's frame lets it (it may place the frame there)."""
-        self.session.server.run("xdotool", "windowmove", "--sync", self.window, x, y,
-                                check_rc=False)
+        self.session.server.move_window(self.window, x, y)
 
         def near():
             left, top = self.geometry()[:2]

@@ -844,13 +844,14 @@ class Desktop(Scenario):
 
     prefix = "desktop."
 
-    def held_elsewhere(self, window_manager=None):
+    def held_elsewhere(self, window_manager=None, desktop=h.XServer):
         """With another program's window focused over the grid, the keys and
         buttons held in it leave Tessolin running, unpaused, in its view and
         with its world unchanged; once Tessolin has the focus again (a click
         on it under a window manager), its own keys work."""
-        with self.session(window_manager=window_manager) as s:
+        with self.session(window_manager=window_manager, desktop=desktop) as s:
             s.start()
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
             # A block of rock, cells 16-20 of rows 28-32, for a right button to
             # erase, with air to its right for a left button to paint sand into.
             s.select(1)
@@ -910,7 +911,7 @@ class Desktop(Scenario):
                 expect_no_faults(faults, "input held in another program's window")
 
                 # The other window is still there; Tessolin gets the focus back.
-                if not s.window_manager:
+                if not h.window_manager(s):
                     # A bare server has nothing that focuses a window on a click.
                     h.give_focus(s, s.window)
                 s.select(2)
@@ -964,6 +965,12 @@ class Desktop(Scenario):
     def test_focus_openbox(self):
         """The same under openbox."""
         self.held_elsewhere(h.Openbox())
+
+    @not_under_wine("Weston's Xwayland runs X11 programs")
+    def test_focus_wayland(self):
+        """The same on Wayland: an X11 program and the other window on
+        Weston's Xwayland."""
+        self.held_elsewhere(desktop=h.Weston)
 
 
 # --- running ----------------------------------------------------------------------
