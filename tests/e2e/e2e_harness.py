@@ -6,7 +6,9 @@ window manager's close request sent with Xlib.
 A Session is one scenario's run of the program; the program runs as built
 for this machine (Native) or, for the Windows build, under Wine (Wine), each
 scenario in a Wine session of its own. A session's server can have a window
-manager (Openbox) and windows of another program (OtherWindow).
+manager (Openbox) and windows of another program (OtherWindow; under Wine,
+Notepad), and a session can run on Wayland instead: on Weston's Xwayland
+(Weston).
 
 Every wait is bounded; everything started here is stopped at the end, and a
 child that outlives us is killed by the kernel (parent-death signal).
@@ -498,6 +500,12 @@ class Wine:
     def command(self, program):
         return [self.run_script, "--from", self.template, self.folder, program]
 
+    def another(self, *argv):
+        """The command line of another Windows program in the scenario's Wine
+        session, which tessolin.exe has started: the same wineserver, so the
+        same keyboard state."""
+        return [self.run_script, self.folder] + [str(a) for a in argv]
+
     def client_area(self, server, frame):
         _, children = server.window_tree(frame)
         return children[0] if children else None
@@ -928,7 +936,8 @@ class OtherWindow:
         return False
 
     def _alive(self):
-        check(self.process.poll() is None, "xmessage ended with status %s" % self.process.poll())
+        check(self.process.poll() is None, "the program of the %s window ended with status %s"
+              % (self.TITLE, self.process.poll()))
 
     def geometry(self):
         return self.session.server.geometry(self.window)
@@ -951,3 +960,47 @@ class OtherWindow:
 
     def focus(self):
         give_focus(self.session, self.window)
+
+
+class Notepad(OtherWindow):
+    """Wine's Notepad as the other program's window, in the scenario's Wine
+    session beside tessolin.exe, at a box of the screen (x, y, width,
+    height), which it reads from the registry, where Notepad keeps its place.
+    With no window manager the window mapped last lies on top, so the box
+    should not cover Tessolin's window."""
+
+    TITLE = "Untitled - Notepad"
+
+    def __enter__(self):
+        host, server = self.session.host, self.session.server
+        settings = os.path.join(host.folder, "notepad.reg")
+        with open(settings, "w") as f:
+            f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Notepad]\n")
+            for name, value in zip(("iWindowPosX", "iWindowPosY", "iWindowPosDX", "iWindowPosDY"),
+                                   self.box):
+                f.write('"%s"=dword:%08x\n' % (name, value))
+        done = subprocess.run(host.another("reg", "import", host.folder_name(settings)),
+                              env=server.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=60)
+        check(done.returncode == 0, "reg import of Notepad's place failed (%d): %r"
+              % (done.returncode, done.stderr))
+        self.process = start_process(host.another("notepad"), env=server.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        try:
+            self.window = server.find_window(self.TITLE, self._alive)
+        except Exception:
+            stop(self.process)
+            raise
+        return self
+
+    def centre(self):
+        x, y, width, height = self.geometry()
+        return x + width // 2, y + height // 2
+
+    def focus(self):
+        """A click into its text, which activates it."""
+        self.session.move_screen(*self.centre())
+        self.session.x("click", 1)
+        wait_until(lambda: focused_window(self.session.server) == self.window, 10.0,
+                   "the focus on Notepad")

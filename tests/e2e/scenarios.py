@@ -860,14 +860,28 @@ class Desktop(Scenario):
             before = s.grid("before")
             check(im.cells_of(before, "rock") == im.footprint(18, 30), "the rock block is missing")
             left, top = s.origin()
-            # Over cells 13-29 of rows 23-37: the rock and the brush's square.
-            with h.OtherWindow(s, (left + 13 * im.PITCH, top + 23 * im.PITCH, 187, 165)) as other:
+            if self.options.wine_run:
+                # Wine's Notepad, in the same Wine session, beside the window:
+                # with no window manager, the window mapped last lies on top,
+                # and a click on Tessolin under it would land in Notepad.
+                other = h.Notepad(s, (0, 0, 400, 300))
+            else:
+                # Over cells 13-29 of rows 23-37: the rock and the brush's square.
+                other = h.OtherWindow(s, (left + 13 * im.PITCH, top + 23 * im.PITCH, 187, 165))
+            with other:
                 other.focus()
                 x, y, width, height = other.outer_box()
                 covered = {(cx, cy) for cx in range(im.COLUMNS) for cy in range(im.ROWS)
                            if x <= left + cx * im.PITCH + im.CELL // 2 < x + width
                            and y <= top + cy * im.PITCH + im.CELL // 2 < y + height}
-                check(im.footprint(21, 30) <= covered, "the other window does not cover the brush")
+                if self.options.wine_run:
+                    frame_left, frame_top, frame_width, frame_height = s.server.geometry(s.frame)
+                    check(x + width <= frame_left or y + height <= frame_top
+                          or frame_left + frame_width <= x or frame_top + frame_height <= y,
+                          "Notepad at %s covers Tessolin's window" % ((x, y, width, height),))
+                else:
+                    check(im.footprint(21, 30) <= covered,
+                          "the other window does not cover the brush")
 
                 def uncovered(grid):
                     return [[None if (cx, cy) in covered else grid[cx][cy]
@@ -890,17 +904,21 @@ class Desktop(Scenario):
                     s.hold_keys([key], seconds)
                     look(key)
                 # Inside the other window, over cell (21, 30): the brush's square
-                # holds rock and air.
-                s.move(*im.centre(21, 30))
+                # holds rock and air; Notepad lies beside the grid.
+                if covered:
+                    s.move(*im.centre(21, 30))
+                else:
+                    s.move_screen(*other.centre())
                 for button in (1, 3):
                     with s.held(buttons=[button]):
                         time.sleep(0.6)
                     look("button %d" % button)
-                s.move(*im.OFF_GRID)
-                screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
-                other.move(screen_width - width - 20, screen_height - height - 40)
-                if s.grid("other-window-moved-away") != before:
-                    faults.append("the world changed under the other window")
+                if covered:
+                    s.move(*im.OFF_GRID)
+                    screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
+                    other.move(screen_width - width - 20, screen_height - height - 40)
+                    if s.grid("other-window-moved-away") != before:
+                        faults.append("the world changed under the other window")
                 s.hold_keys(["Escape"], 0.6)
                 if s.process.poll() is not None:
                     faults.append("Escape held in the other window ended Tessolin with status %d"
@@ -911,11 +929,12 @@ class Desktop(Scenario):
                 expect_no_faults(faults, "input held in another program's window")
 
                 # The other window is still there; Tessolin gets the focus back.
-                if not h.window_manager(s):
-                    # A bare server has nothing that focuses a window on a click.
+                if not h.window_manager(s) and not self.options.wine_run:
+                    # A bare server has nothing that focuses a window on a
+                    # click; Wine activates its windows itself.
                     h.give_focus(s, s.window)
                 s.select(2)
-                check(h.focused_window(s.server) == s.window,
+                check(h.focused_window(s.server) in (s.window, s.frame),
                       "Tessolin does not have the focus after the click on it")
                 s.hold_keys(["2"])
                 s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
@@ -956,9 +975,9 @@ class Desktop(Scenario):
             for where, codes in results.items():
                 check(codes == [0] * starts, "%s: ended with %s" % (where, codes))
 
-    @not_under_wine("the other window is an X11 program")
     def test_focus(self):
-        """Input held in another program's window, on a bare X server."""
+        """Input held in another program's window, on a bare X server; under
+        Wine, in Wine's Notepad."""
         self.held_elsewhere()
 
     @not_under_wine("openbox manages X11 windows, not Wine's")
