@@ -17,6 +17,7 @@ Exit status 0 when every scenario run passes, 1 otherwise.
 """
 
 import argparse
+import concurrent.futures
 import os
 import pty
 import select
@@ -933,20 +934,24 @@ class Desktop(Scenario):
             env = dict(os.environ)
             env.pop("DISPLAY", None)
             env.pop("XAUTHORITY", None)
-            results = {}
-            results["xvfb-run -a"] = [
-                start_alone(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -nolisten tcp",
-                             s.path("tessolin")], s.run_dir, env)
-                for _ in range(starts)]
-            bare = []
-            for _ in range(starts):
+
+            def under_xvfb_run(_):
+                return start_alone(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -nolisten tcp",
+                                    s.path("tessolin")], s.run_dir, env)
+
+            def on_bare_xvfb(_):
                 server = h.XServer(reset=True)
                 try:
-                    bare.append(start_alone([s.path("tessolin")], s.run_dir, server.env,
-                                            display=server.display))
+                    return start_alone([s.path("tessolin")], s.run_dir, server.env,
+                                       display=server.display)
                 finally:
                     server.stop()
-            results["a bare Xvfb without -noreset"] = bare
+            # A few at a time: each start has a server of its own (xvfb-run -a
+            # takes the next free display when another one takes its first).
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                results = {"xvfb-run -a": list(pool.map(under_xvfb_run, range(starts))),
+                           "a bare Xvfb without -noreset":
+                           list(pool.map(on_bare_xvfb, range(starts)))}
             print()
             for where, codes in results.items():
                 print("%s: %d of %d starts ended with status 0, %d by a signal (%s)"
