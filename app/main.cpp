@@ -14,6 +14,9 @@
 //   Left Control + left     ... with strength 0.5 (Shift wins when both are held)
 //   Right button            erase
 //
+// The keys and held buttons act only while the window has the keyboard focus;
+// the events (the wheel, presses, close, resize) count either way.
+//
 // The font "ARIAL.TTF" and the icons "heat_element.png", "cool_element.png"
 // and "none_element.png" are read from the working directory.
 

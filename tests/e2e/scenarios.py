@@ -17,6 +17,7 @@ Exit status 0 when every scenario run passes, 1 otherwise.
 """
 
 import argparse
+import concurrent.futures
 import os
 import pty
 import select
@@ -953,20 +954,24 @@ class Desktop(Scenario):
             env = dict(os.environ)
             env.pop("DISPLAY", None)
             env.pop("XAUTHORITY", None)
-            results = {}
-            results["xvfb-run -a"] = [
-                start_alone(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -nolisten tcp",
-                             s.path("tessolin")], s.run_dir, env)
-                for _ in range(starts)]
-            bare = []
-            for _ in range(starts):
+
+            def under_xvfb_run(_):
+                return start_alone(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -nolisten tcp",
+                                    s.path("tessolin")], s.run_dir, env)
+
+            def on_bare_xvfb(_):
                 server = h.XServer(reset=True)
                 try:
-                    bare.append(start_alone([s.path("tessolin")], s.run_dir, server.env,
-                                            display=server.display))
+                    return start_alone([s.path("tessolin")], s.run_dir, server.env,
+                                       display=server.display)
                 finally:
                     server.stop()
-            results["a bare Xvfb without -noreset"] = bare
+            # A few at a time: each start has a server of its own (xvfb-run -a
+            # takes the next free display when another one takes its first).
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                results = {"xvfb-run -a": list(pool.map(under_xvfb_run, range(starts))),
+                           "a bare Xvfb without -noreset":
+                           list(pool.map(on_bare_xvfb, range(starts)))}
             print()
             for where, codes in results.items():
                 print("%s: %d of %d starts ended with status 0, %d by a signal (%s)"
@@ -975,6 +980,38 @@ class Desktop(Scenario):
             for where, codes in results.items():
                 check(codes == [0] * starts, "%s: ended with %s" % (where, codes))
 
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_openbox(self):
+        """Under openbox: the window is framed; after the window manager's
+        resize, palette clicks and painting land under the pointer; the
+        window manager's close ends it with status 0."""
+        with self.session(window_manager=h.Openbox()) as s:
+            s.start()
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
+            extents = h.frame_extents(s.server, s.window)
+            check(extents is not None and extents[2] > 0,
+                  "the window has no frame with a title bar: _NET_FRAME_EXTENTS %s" % (extents,))
+            parent = s.server.run("xwininfo", "-tree", "-id", s.window).decode()
+            check("Parent window id: " in parent and "(the root window)" not in
+                  parent.split("Parent window id: ", 1)[1].splitlines()[0],
+                  "the window is not in a frame:\n%s" % parent)
+
+            s.server.run("wmctrl", "-r", "Tessolin", "-e", "0,-1,-1,900,700")
+            image = s.wait_shot(lambda img: (img.width, img.height) == (900, 700),
+                                "the window at 900x700", label="resized")
+            for index in (2, 0):
+                s.select(index)
+                expect_no_faults(im.palette_faults(s.shot(), im.standard_pictures(s.run_dir),
+                                                   selected=index),
+                                 "at 900x700: the ring around item %d only" % index)
+            s.set_paused(True)
+            s.stamp(30, 40)
+            sand = im.cells_of(s.grid("painted"), "sand")
+            check(sand == im.footprint(30, 40), "at 900x700 the brush should paint sand around "
+                  "(30, 40), painted %s" % sorted(sand)[:8])
+
+            s.server.run("wmctrl", "-c", "Tessolin")
+            s.expect_clean_exit("the window manager's close")
     def test_focus(self):
         """Input held in another program's window, on a bare X server; under
         Wine, in Wine's Notepad."""

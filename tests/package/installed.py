@@ -5,18 +5,21 @@
         the installed Debian package: `tessolin` started from /, a folder
         that holds none of its files, shows the palette's icons and readable
         text, carries the window icon, paints, and ends with status 0 on
-        Escape; the desktop entry's Exec line starts it the same way
+        Escape; the desktop entry's Exec line starts it the same way, and its
+        StartupWMClass is the window's class
     installed.py tree --build DIR --artifacts DIR --icons assets/icons
         `cmake --install` of a build into a prefix, the whole tree then moved
         to another folder: it still starts from a folder that holds none of
-        its files, and works as above; an incomplete or missing data folder
-        gets one line that names the folder, and status 1
+        its files, and works as above, its window's class the desktop
+        entry's StartupWMClass; an incomplete or missing data folder gets
+        one line that names the folder, and status 1
 
 Each check is a test of unittest's; exit status 0 when all pass.
 """
 
 import argparse
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -56,6 +59,24 @@ def window_icon(s):
                            for p in argb]
 
 
+def entry_values(path, key):
+    """The values of a key in a desktop entry, one per line that sets it."""
+    with open(path) as f:
+        return [line.strip()[len(key) + 1:] for line in f if line.startswith(key + "=")]
+
+
+def expect_window_class(s, entry):
+    """A dock ties a window to its menu entry when the class of the window's
+    WM_CLASS is the entry's StartupWMClass."""
+    out = s.server.run("xprop", "-id", s.frame, "-notype", "WM_CLASS").decode().strip()
+    names = re.findall(r'"([^"]*)"', out)
+    check(len(names) == 2, "the window's WM_CLASS is not an instance and a class: %r" % out)
+    print("the window's WM_CLASS: %s" % ", ".join('"%s"' % n for n in names))
+    wanted = entry_values(entry, "StartupWMClass")
+    check(wanted == [names[1]], "the desktop entry's StartupWMClass %s is not the window's "
+          "class %r" % (wanted, names[1]))
+
+
 def expect_installed_program(s, data_folder):
     """What a user sees of the installed program: its first frame with the
     icons of its data folder and the status text, the application icon on the
@@ -89,9 +110,7 @@ class Debian(unittest.TestCase):
             expect_installed_program(s, DEBIAN_DATA)
 
     def test_desktop_entry(self):
-        with open(DESKTOP_ENTRY) as f:
-            lines = [line.strip() for line in f]
-        execs = [line[len("Exec="):] for line in lines if line.startswith("Exec=")]
+        execs = entry_values(DESKTOP_ENTRY, "Exec")
         check(len(execs) == 1, "the desktop entry has %d Exec lines" % len(execs))
         # The entry's field codes (%f, %u, ...) stand for files it is given: none here.
         argv = [word for word in shlex.split(execs[0]) if not word.startswith("%")]
@@ -99,6 +118,7 @@ class Debian(unittest.TestCase):
         with self.session("desktop_entry", argv[0]) as s:
             s.start()
             expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(DEBIAN_DATA))
+            expect_window_class(s, DESKTOP_ENTRY)
             s.hold_keys(["Escape"])
             s.expect_clean_exit("Escape")
 
@@ -128,6 +148,8 @@ class Tree(unittest.TestCase):
     def test_moved_tree_starts(self):
         with self.session("moved_tree") as s:
             s.start()
+            expect_window_class(s, os.path.join(self.prefix, "share", "applications",
+                                                "org.tessolin.Tessolin.desktop"))
             expect_installed_program(s, self.data)
 
     def test_incomplete_data_folder(self):
