@@ -270,8 +270,9 @@ class Weston(XServer):
     the focus). Input is sent with xdotool to the outer server, whose screen
     is exactly the size of Weston's output window at (0, 0): keys go to Weston
     while the pointer is over its window, and Weston passes them to the
-    surface that has its focus; XTEST on Xwayland itself is not used, since
-    absolute pointer motion there crashes Xwayland 22.1.
+    surface that has its focus, as a user's input does. XTEST on Xwayland
+    itself is not used: its input would bypass Weston (and under the headless
+    backend, pointer motion through it made Xwayland 22.1 abort).
 
     Weston moves its pointer by the difference between two motions of the
     outer pointer and ignores the first, so at the start the two disagree.
