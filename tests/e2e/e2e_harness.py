@@ -274,11 +274,11 @@ class Weston(XServer):
     itself is not used: its input would bypass Weston (and under the headless
     backend, pointer motion through it made Xwayland 22.1 abort).
 
-    Weston moves its pointer by the difference between two motions of the
-    outer pointer and ignores the first, so at the start the two disagree.
-    Pushing the pointer into two opposite corners, where Weston clamps its own
-    to the output, makes them agree; from then on a position on the outer
-    screen is the same position of Weston's output and of Xwayland's root.
+    Weston's pointer starts in its output's corner, wherever the outer one
+    is, and then follows the outer pointer's moves. Pushing the pointer into
+    two opposite corners, where Weston holds its own at the output's edge,
+    makes the two agree; from then on a position on the outer screen is the
+    same position of Weston's output and of Xwayland's root.
     """
 
     def __init__(self, screen=SCREEN, timeout=20.0, cpus=None):

@@ -846,10 +846,11 @@ class Desktop(Scenario):
     prefix = "desktop."
 
     def held_elsewhere(self, window_manager=None, desktop=h.XServer):
-        """With another program's window focused over the grid, the keys and
-        buttons held in it leave Tessolin running, unpaused, in its view and
-        with its world unchanged; once Tessolin has the focus again (a click
-        on it under a window manager), its own keys work."""
+        """With another program's window focused over the grid (under Wine,
+        Notepad beside the window), the keys and buttons held in it leave
+        Tessolin running, unpaused, in its view and with its world unchanged;
+        once Tessolin has the focus again (a click on it where something
+        focuses windows on a click), its own keys work."""
         with self.session(window_manager=window_manager, desktop=desktop) as s:
             s.start()
             expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
