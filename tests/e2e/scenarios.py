@@ -5,11 +5,12 @@ it draws. Each scenario is a test of unittest's.
 
     scenarios.py --program build/test/run/tessolin --run-dir build/test/run \\
                  --artifacts build/test/tests/e2e/artifacts [NAME...]
-    scenarios.py --list [--sanitize ON] [--wine-run ... --wine-dir ...]
+    scenarios.py --list [--sanitize ON] [--sfml VERSION] [--wine-run ... --wine-dir ...]
 
 Without a NAME every scenario runs. --list prints the names of the scenarios
-that apply to the build: the leak check only with --sanitize ON, and under
-Wine not those that cannot run there. The Windows build's tessolin.exe runs
+that apply to the build: the leak check only with --sanitize ON, under Wine
+not those that cannot run there, and with --sfml 3.x not those that cannot
+run on SFML 3. The Windows build's tessolin.exe runs
 under Wine with --wine-run (the path of scripts/wine-run) and --wine-dir (the
 build's folder for Wine's files).
 
@@ -188,9 +189,19 @@ def sanitizer_build_only(test):
     return test
 
 
+def not_on_sfml3(reason):
+    """Marks a scenario that cannot run on SFML 3, and why."""
+    def mark(test):
+        test.not_on_sfml3 = reason
+        return test
+    return mark
+
+
 def why_not_here(test, options):
     """Why a scenario does not apply to the build that options describe, or None."""
     method = getattr(test, test._testMethodName)
+    if options.sfml.startswith("3.") and getattr(method, "not_on_sfml3", None):
+        return "cannot run on SFML 3: " + method.not_on_sfml3
     if options.wine_run and getattr(method, "not_under_wine", None):
         return "cannot run under Wine: " + method.not_under_wine
     if getattr(method, "sanitizer_build_only", False) and not options.sanitize_build:
@@ -1024,6 +1035,8 @@ class Desktop(Scenario):
         self.held_elsewhere(h.Openbox())
 
     @not_under_wine("Weston's Xwayland runs X11 programs")
+    @not_on_sfml3("Weston 10 shows SFML 3's window elsewhere than where Xwayland "
+                  "has it, so the pictures and the pointer miss it")
     def test_focus_wayland(self):
         """The same on Wayland: an X11 program and the other window on
         Weston's Xwayland."""
@@ -1053,6 +1066,7 @@ def main():
     parser.add_argument("--keep", action="store_true",
                         help="keep the screenshots of a scenario that passes, too")
     parser.add_argument("--sanitize", default="OFF", help="the build's TESSOLIN_SANITIZE")
+    parser.add_argument("--sfml", default="", help="the version of the build's SFML")
     parser.add_argument("--suppressions", default=os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
     parser.add_argument("--wine-run", help="scripts/wine-run, to run a Windows build under Wine")
