@@ -1035,8 +1035,9 @@ class Desktop(Scenario):
         self.held_elsewhere(h.Openbox())
 
     @not_under_wine("Weston's Xwayland runs X11 programs")
-    @not_on_sfml3("Weston 10 shows SFML 3's window elsewhere than where Xwayland "
-                  "has it, so the pictures and the pointer miss it")
+    @not_on_sfml3("Xwayland keeps SFML 3's window where SFML 3 first asks for it, "
+                  "(screen - size / 2), mostly off Weston's output, while Weston draws it "
+                  "elsewhere once the program centres it; pictures and pointer miss it")
     def test_focus_wayland(self):
         """The same on Wayland: an X11 program and the other window on
         Weston's Xwayland."""
