@@ -56,13 +56,14 @@ def window_icon(s):
                            for p in argb]
 
 
-def expect_installed_program(s, data_folder):
+def expect_installed_program(s, data_folder, icons):
     """What a user sees of the installed program: its first frame with the
-    icons of its data folder and the status text, the application icon on the
-    window, sand painted where the brush presses, and a clean end by Escape."""
+    icons of its data folder and the status text, the application icon (of
+    the committed icons) on the window, sand painted where the brush presses,
+    and a clean end by Escape."""
     expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(data_folder))
     width, height, pixels = window_icon(s)
-    with Image.open(os.path.join(options.icons, "tessolin-%d.png" % WINDOW_ICON_SIZE)) as png:
+    with Image.open(os.path.join(icons, "tessolin-%d.png" % WINDOW_ICON_SIZE)) as png:
         check((width, height) == png.size and pixels == list(png.convert("RGBA").getdata()),
               "the window icon (%dx%d) is not tessolin-%d.png"
               % (width, height, WINDOW_ICON_SIZE))
@@ -86,7 +87,7 @@ class Debian(unittest.TestCase):
     def test_started_from_root(self):
         with self.session("installed_from_root", "tessolin") as s:
             s.start()
-            expect_installed_program(s, DEBIAN_DATA)
+            expect_installed_program(s, DEBIAN_DATA, options.icons)
 
     def test_desktop_entry(self):
         with open(DESKTOP_ENTRY) as f:
@@ -128,7 +129,7 @@ class Tree(unittest.TestCase):
     def test_moved_tree_starts(self):
         with self.session("moved_tree") as s:
             s.start()
-            expect_installed_program(s, self.data)
+            expect_installed_program(s, self.data, options.icons)
 
     def test_incomplete_data_folder(self):
         # case: (what is taken away, what the line names)
