@@ -15,10 +15,11 @@ Target amd64-unicode
 !define TESSOLIN_UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${TESSOLIN_REGISTRY_KEY}"
 
 ; CPack writes NSIS.InstallOptions.ini anew on every run, after its pre-build
-; scripts, and the script reserves it before the installed files: without a
-; time stamp it leaves no trace of the run in the installer. The installed
-; files keep theirs (TessolinRemoveOlder turns this back on), which CPack's
-; pre-build script has set from SOURCE_DATE_EPOCH.
+; scripts, and the script packs it twice, reserved at the top and extracted
+; in .onInit at the end: without a time stamp it leaves no trace of the run
+; in the installer. The installed files between the two keep theirs, which
+; CPack's pre-build script has set from SOURCE_DATE_EPOCH: TessolinRemoveOlder
+; turns the time stamps on before them, and TessolinRegister off after them.
 SetDateSave off
 
 ; At the start of the installation, before any file is written: a Tessolin
@@ -42,6 +43,7 @@ SetDateSave off
 ; remove it without questions, its size in KiB, and NoModify and NoRepair as
 ; numbers (CPack writes them as text), as Apps & features reads them.
 !macro TessolinRegister
+  SetDateSave off
   WriteRegStr SHCTX "${TESSOLIN_UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${TESSOLIN_UNINSTALL_KEY}" "QuietUninstallString" \
     '"$INSTDIR\${TESSOLIN_UNINSTALLER}" /S'
