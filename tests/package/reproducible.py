@@ -13,6 +13,7 @@ Exit status 0 when every package has the same bytes.
 """
 
 import argparse
+import hashlib
 import os
 import shutil
 import subprocess
@@ -37,7 +38,8 @@ def faults(packages, source, epoch, preset, defines=()):
                              follow_symlinks=False)
         environment = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch))
         for command in (["cmake", "--preset", preset] + ["-D" + d for d in defines],
-                        ["cmake", "--build", "--preset", preset, "-j", str(os.cpu_count())],
+                        ["cmake", "--build", "--preset", preset, "-j",
+                         str(len(os.sched_getaffinity(0)))],
                         ["cpack", "--preset", preset]):
             result = run(command, cwd=copy, env=environment)
             if result.returncode != 0:
@@ -47,12 +49,14 @@ def faults(packages, source, epoch, preset, defines=()):
         for package in packages:
             again = os.path.join(copy, "build", preset, os.path.basename(package))
             with open(package, "rb") as first, open(again, "rb") as second:
-                if first.read() != second.read():
+                blob = first.read()
+                if blob != second.read():
                     found.append("a second build in %s gives another %s: %s" % (
                         copy, os.path.basename(package), run(["cmp", package, again]).stdout))
                     continue
-            print("%s: the same %d bytes from a second build in %s"
-                  % (os.path.basename(package), os.path.getsize(package), copy))
+            print("%s: the same %d bytes (SHA-256 %s) from a second build in %s"
+                  % (os.path.basename(package), len(blob), hashlib.sha256(blob).hexdigest(),
+                     copy))
         return found
 
 
