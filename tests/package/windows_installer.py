@@ -277,9 +277,11 @@ class Installer(unittest.TestCase):
         host = h.WineShortcut(options.wine_run, options.wine_dir, name, FOLDER + "\\tessolin.exe")
         shortcut = START_MENU + "\\Tessolin.lnk"
         # From /, a folder without the program's files: the shortcut's working
-        # folder is where it finds them.
+        # folder is where it finds them. The program's console opens as a
+        # window of its own in the screen's top left corner; on a screen this
+        # large it does not cover any of the centred program window.
         with h.Session(name, shortcut, "/", os.path.join(options.artifacts, name), copy=False,
-                       host=host, keep=options.keep) as s:
+                       host=host, keep=options.keep, screen="2400x1800x24") as s:
             prefix = Prefix(name, s.server)
             prefix.install(options.installer)
             s.start()
