@@ -5,7 +5,8 @@ window manager's close request sent with Xlib.
 
 A Session is one scenario's run of the program; the program runs as built
 for this machine (Native) or, for the Windows build, under Wine (Wine), each
-scenario in a Wine session of its own.
+scenario in a Wine session of its own, or installed in a Wine session and
+started through its Start-menu shortcut (WineShortcut).
 
 Every wait is bounded; everything started here is stopped at the end, and a
 child that outlives us is killed by the kernel (parent-death signal).
