@@ -8,7 +8,8 @@ a fresh Wine prefix (a copy of the template that scripts/wine-run makes):
         --version 0.1.0 --older-version 0.0.9 [--epoch SECONDS] --artifacts DIR
 
 The cases:
-    silent_install     /S into Program Files: a 64-bit installer; the zip's
+    silent_install     /S into Program Files: a 64-bit installer and an
+                       uninstaller with the application's icon; the zip's
                        files and the uninstaller in the folder; the Start-menu
                        shortcut's target, working folder and icon (lnkinfo);
                        the Uninstall key's values in the 64-bit registry view
@@ -27,12 +28,15 @@ Exit status 0 when the case passes.
 """
 
 import argparse
+import io
 import os
 import re
 import shutil
 import subprocess
 import sys
 import unittest
+
+from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
@@ -219,6 +223,22 @@ def expect_installed(prefix, folder, version):
     return values
 
 
+def expect_application_icon(program):
+    """The program's icon (read back with wrestool) has the pictures of
+    tessolin.ico, at each of its sizes."""
+    blob = subprocess.run(["wrestool", "--extract", "--type=group_icon", program],
+                          capture_output=True, check=True).stdout
+    check(blob, "%s has no icon" % program)
+    with Image.open(io.BytesIO(blob)) as icon, \
+            Image.open(os.path.join(options.icons, "tessolin.ico")) as wanted:
+        sizes = sorted(wanted.ico.sizes())
+        check(sorted(icon.ico.sizes()) == sizes, "%s's icon has the sizes %s, not %s"
+              % (program, sorted(icon.ico.sizes()), sizes))
+        for size in sizes:
+            check(icon.ico.getimage(size).tobytes() == wanted.ico.getimage(size).tobytes(),
+                  "%s's icon at %s is not tessolin.ico's" % (program, size))
+
+
 def expect_nothing_left(prefix):
     """After the uninstall: the prefix's files and registry as the template's,
     but for NSIS's temporary copy of the uninstaller (printed when it stays)."""
@@ -261,10 +281,12 @@ class Installer(unittest.TestCase):
         header = subprocess.run([options.objdump, "-f", options.installer], capture_output=True,
                                 text=True, check=True).stdout
         check("pei-x86-64" in header, "the installer is not a 64-bit program: %s" % header)
+        expect_application_icon(options.installer)
         prefix = self.prefix()
         try:
             prefix.install(options.installer)
             values = expect_installed(prefix, FOLDER, options.version)
+            expect_application_icon(prefix.path(FOLDER + "\\" + UNINSTALLER))
             print("installed into %s: %s" % (FOLDER, ", ".join(sorted(
                 relative_files(prefix.path(FOLDER))))))
             print("%s:\n%s" % (UNINSTALL_KEY, "\n".join(
