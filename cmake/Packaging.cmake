@@ -42,12 +42,19 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/CPackProject.cmake.in"
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProject.cmake")
 
 if(WIN32)
-  # tessolin.exe is stripped when it is linked (app/CMakeLists.txt).
-  set(CPACK_GENERATOR ZIP)
-  # One folder, as the user unpacks it.
+  # tessolin.exe is stripped when it is linked (app/CMakeLists.txt). The zip
+  # and the installer (CPack's NSIS generator, set up in CPackProject.cmake.in)
+  # hold the same files.
+  set(CPACK_GENERATOR ZIP NSIS)
+  # The zip: one folder, as the user unpacks it.
   set(CPACK_PACKAGE_FILE_NAME "Tessolin-${PROJECT_VERSION}-windows-x86_64")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  # SFML's and FreeType's install rules are not part of ours, but CMake still
+  # knows their components: without this the installer would offer them on a
+  # components page.
+  set(CPACK_MONOLITHIC_INSTALL ON)
   set(TESSOLIN_ZIP "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip")
+  set(TESSOLIN_INSTALLER "${PROJECT_BINARY_DIR}/Tessolin-${PROJECT_VERSION}-win64.exe")
   # Where the tests unpack it, and the one folder in it.
   set(TESSOLIN_ZIP_UNPACKED "${PROJECT_BINARY_DIR}/unpacked")
   set(TESSOLIN_ZIP_FOLDER "${TESSOLIN_ZIP_UNPACKED}/${CPACK_PACKAGE_FILE_NAME}")

@@ -14,8 +14,9 @@ SFML3_BUILD_PACKAGES=(libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-
 
 # What the Windows build (cross-built with MinGW-w64) needs, and what its
 # tests need to run it under Wine.
-WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest python3 fonts-liberation2)
-WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils python3-pil icoutils)
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest python3 fonts-liberation2
+  nsis)
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils python3-pil icoutils liblnk-utils)
 # What making the Debian package needs (dpkg-shlibdeps, dpkg-buildflags),
 # and what its tests check it with.
 PACKAGE_BUILD_PACKAGES=(dpkg-dev file)

@@ -5,10 +5,11 @@ window manager's close request sent with Xlib.
 
 A Session is one scenario's run of the program; the program runs as built
 for this machine (Native) or, for the Windows build, under Wine (Wine), each
-scenario in a Wine session of its own. A session's server can have a window
-manager (Openbox) and windows of another program (OtherWindow; under Wine,
-Notepad), and a session can run on Wayland instead: on Weston's Xwayland
-(Weston).
+scenario in a Wine session of its own, or installed in a Wine session and
+started through its Start-menu shortcut (WineShortcut). A session's server
+can have a window manager (Openbox) and windows of another program
+(OtherWindow; under Wine, Notepad), and a session can run on Wayland
+instead: on Weston's Xwayland (Weston).
 
 Every wait is bounded; everything started here is stopped at the end, and a
 child that outlives us is killed by the kernel (parent-death signal).
@@ -435,9 +436,107 @@ class Weston(XServer):
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
+# --- processes that are not our children ---------------------------------------------
+
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def adopt_orphans():
+    """Makes this process the one that the kernel hands orphaned descendants
+    to (a child subreaper), so that it can wait for a program that a
+    launcher started and left, and read its exit status."""
+    libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
+
+
+def command_line(pid):
+    """A process's arguments, or None when it is gone. A Wine process shows
+    the Windows command line of its program."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            blob = f.read()
+    except OSError:
+        return None
+    return [part.decode(errors="replace") for part in blob.rstrip(b"\0").split(b"\0")]
+
+
+def parent_of(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def processes_named(program, children_only=False):
+    """The processes whose first argument is `program` (compared without
+    regard to case, as Windows compares paths), oldest first; with
+    children_only, only this process's children (adopted ones among them)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        pid = int(entry)
+        argv = command_line(pid)
+        if not argv or argv[0].lower() != program.lower():
+            continue
+        if children_only and parent_of(pid) != os.getpid():
+            continue
+        found.append(pid)
+    return sorted(found)
+
+
+class Adopted:
+    """An adopted process (see adopt_orphans) with what Session needs of a
+    Popen: poll, wait, terminate, kill and the pid."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.returncode = None
+
+    def _reap(self, flags):
+        if self.returncode is None:
+            pid, status = os.waitpid(self.pid, flags)
+            if pid == self.pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def poll(self):
+        return self._reap(os.WNOHANG)
+
+    def wait(self, timeout=None):
+        if timeout is None:
+            return self._reap(0)
+        wait_until(lambda: self.poll() is not None, timeout, "process %d to end" % self.pid)
+        return self.returncode
+
+    def _signal(self, signum):
+        if self.poll() is None:
+            os.kill(self.pid, signum)
+
+    def terminate(self):
+        self._signal(signal.SIGTERM)
+
+    def kill(self):
+        self._signal(signal.SIGKILL)
+
+
 # --- where the program runs ----------------------------------------------------------
 
-class Native:
+class Host:
+    """How a program is started and found."""
+
+    def launch(self, argv, **options):
+        """Starts the program; returns its process."""
+        return start_process(argv, **options)
+
+    def program_pid(self, session):
+        """The process of the program itself, whose memory is the program's."""
+        return session.process.pid
+
+
+class Native(Host):
     """The program as built for this machine: its window is a top-level X
     window, and its close button is the window manager's close request."""
 
@@ -469,7 +568,7 @@ class Native:
         return path
 
 
-class Wine:
+class Wine(Host):
     """tessolin.exe under Wine through scripts/wine-run, in a Wine session
     of the scenario's own, copied from the build's template (the CTest fixture
     "wine" makes it): a session stays bound to the X display that its first
@@ -530,6 +629,51 @@ class Wine:
     def folder_name(self, path):
         # Drive Z: is the Unix root.
         return "Z:" + path.replace("/", "\\")
+
+    def program_pid(self, session):
+        # The process that runs the copy in the session's run folder: Wine
+        # names it by the path that it was started with, here the Unix one
+        # (a program that Windows starts shows its Windows path). Other
+        # processes may name a tessolin.exe too: the scripts that start it,
+        # and other sessions' programs.
+        program = session.path(self.program_name)
+        pids = wait_until(lambda: processes_named(program) or
+                          processes_named(self.folder_name(program)), 10,
+                          "the process that runs %s" % program)
+        return pids[0]
+
+
+class WineShortcut(Wine):
+    """A program installed in the session's Wine prefix, started as the Start
+    menu starts it: `wine start` on its shortcut, which leaves the program
+    running and ends. The session's folder is wine_dir/installed/NAME; the
+    test installs the program there before it starts it (Session(...,
+    copy=False) with the shortcut's Windows path as the program).
+
+    start gives no exit status of the program that a shortcut starts, so
+    this process adopts the program when start ends (adopt_orphans) and
+    reads the status itself. The program's console is a window of its own
+    that Wine opens, so nothing of its output reaches the session's files.
+    """
+
+    def __init__(self, run_script, wine_dir, name, target):
+        super().__init__(run_script, wine_dir, name)
+        self.folder = os.path.abspath(os.path.join(wine_dir, "installed", name))
+        self.target = target  # the program's Windows path, as the shortcut names it
+
+    def command(self, shortcut):
+        return [self.run_script, self.folder, "start", shortcut]
+
+    def launch(self, argv, **options):
+        adopt_orphans()
+        started = subprocess.run(argv, timeout=60, **options)
+        check(started.returncode == 0, "%s: status %d" % (" ".join(argv), started.returncode))
+        pids = wait_until(lambda: processes_named(self.target, children_only=True), 20,
+                          "%s, started through its shortcut" % self.target)
+        return Adopted(pids[0])
+
+    def program_pid(self, session):
+        return session.process.pid
 
 
 # --- one scenario's session ----------------------------------------------------
@@ -652,9 +796,9 @@ class Session:
         self.stderr_path = os.path.join(self.artifacts, "run%d-stderr.txt" % self.runs)
         program = self.path(self.host.program_name) if self.copy else self.program
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = start_process(self.host.command(program), cwd=self.run_dir,
-                                         env=run_env, stdin=subprocess.DEVNULL, stdout=out,
-                                         stderr=err)
+            self.process = self.host.launch(self.host.command(program), cwd=self.run_dir,
+                                            env=run_env, stdin=subprocess.DEVNULL, stdout=out,
+                                            stderr=err)
         self.window = self.frame = None
         if wait_window:
             self.window = self.find_window()

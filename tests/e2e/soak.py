@@ -4,6 +4,15 @@ with its resident memory sampled.
 
     tests/e2e/soak.py --program build/test/run/tessolin --run-dir build/test/run
     tests/e2e/soak.py ... --minutes 30 --seed 7
+    tests/e2e/soak.py --program build/windows/run/tessolin.exe --run-dir build/windows/run \
+        --wine-run scripts/wine-run --wine-dir build/windows/wine
+
+The Windows build runs under Wine (as the end-to-end scenarios run it; the
+template of its Wine sessions must exist: `scripts/wine-run --init
+build/windows/wine/template`). There the pointer stays inside the window:
+without a window manager, a drag that starts outside it would take hold of
+the frame that Wine draws and resize the window, and Wine ignores sizes set
+from outside, so the soak does not resize it either.
 
 It stops by itself after --minutes (10 by default). It fails when the program
 ends or crashes during the run, when Escape does not end it cleanly, or when
@@ -37,11 +46,15 @@ def rss_kib(pid):
 
 
 class Soak:
-    def __init__(self, session, rng):
+    def __init__(self, session, rng, inside_only=False):
         self.s = session
         self.rng = rng
         self.size = (650, 550)
         self.actions = {}
+        self.inside_only = inside_only
+        self.kinds = dict(self.KINDS)
+        if inside_only:
+            del self.kinds["resize"]
 
     def count(self, kind):
         self.actions[kind] = self.actions.get(kind, 0) + 1
@@ -52,9 +65,15 @@ class Soak:
         roll = self.rng.random()
         if roll < 0.7:
             return self.rng.randrange(0, 551), self.rng.randrange(0, 551)
-        if roll < 0.9:
+        if roll < 0.9 or self.inside_only:
             return self.rng.randrange(0, self.size[0]), self.rng.randrange(0, self.size[1])
         return self.rng.randrange(-400, 1200), self.rng.randrange(-400, 900)
+
+    def inside(self, x, y):
+        """A position of a drag's path: kept inside the window where it must be."""
+        if self.inside_only:
+            return min(max(x, 0), self.size[0] - 1), min(max(y, 0), self.size[1] - 1)
+        return x, y
 
     # the kinds of input
 
@@ -70,8 +89,7 @@ class Soak:
         with self.s.held(keys, [button]):
             x, y = start
             for _ in range(self.rng.randrange(1, 12)):
-                x += self.rng.randrange(-30, 31)
-                y += self.rng.randrange(-30, 31)
+                x, y = self.inside(x + self.rng.randrange(-30, 31), y + self.rng.randrange(-30, 31))
                 self.s.move(x, y)
                 time.sleep(self.rng.uniform(0.03, 0.15))
 
@@ -127,7 +145,7 @@ class Soak:
              "resize": 4, "font": 2, "keys_together": 3}
 
     def act(self, kind=None):
-        kind = kind or self.rng.choices(list(self.KINDS), weights=list(self.KINDS.values()))[0]
+        kind = kind or self.rng.choices(list(self.kinds), weights=list(self.kinds.values()))[0]
         getattr(self, kind)()
         self.count(kind)
         self.s.expect_running()
@@ -145,16 +163,23 @@ def main():
                         help="allowed growth of resident memory after the warm-up")
     parser.add_argument("--sample-seconds", type=float, default=5.0)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--wine-run", help="scripts/wine-run, to run a Windows build under Wine")
+    parser.add_argument("--wine-dir", help="the folder for Wine's files (with --wine-run)")
     args = parser.parse_args()
+    if args.wine_run and not args.wine_dir:
+        parser.error("--wine-run needs --wine-dir")
+    host = h.Wine(args.wine_run, args.wine_dir, "soak") if args.wine_run else h.Native()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     rng = random.Random(seed)
     print("soak of %.1f minutes, seed %d" % (args.minutes, seed), flush=True)
 
     samples = []  # (seconds since start, KiB)
     try:
-        with h.Session("soak", args.program, args.run_dir, args.artifacts, keep=True) as s:
+        with h.Session("soak", args.program, args.run_dir, args.artifacts, keep=True,
+                       host=host) as s:
             s.start()
-            soak = Soak(s, rng)
+            pid = host.program_pid(s)
+            soak = Soak(s, rng, inside_only=isinstance(host, h.Wine))
             began = time.monotonic()
             end = began + args.minutes * 60
             quiet = end - 20  # the last seconds: window back at 650x550, no resizes
@@ -164,11 +189,11 @@ def main():
                 nonlocal next_sample
                 now = time.monotonic()
                 if now >= next_sample:
-                    samples.append((now - began, rss_kib(s.process.pid)))
+                    samples.append((now - began, rss_kib(pid)))
                     next_sample = now + args.sample_seconds
 
             sample()
-            for kind in soak.KINDS:  # every kind once, early in the warm-up
+            for kind in soak.kinds:  # every kind once, early in the warm-up
                 soak.act(kind)
                 sample()
             while time.monotonic() < end:

@@ -22,12 +22,13 @@ error.
 import argparse
 import os
 import re
-import shutil
 import stat
 import subprocess
 import sys
 import tarfile
 import tempfile
+
+import reproducible as again
 
 APP_ID = "org.tessolin.Tessolin"
 FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
@@ -119,34 +120,8 @@ def contents(args):
 
 
 def reproducible(args):
-    """Copies the sources (the files that git tracks or does not ignore, as
-    they are now) to another folder and builds the package there as this
-    build was made."""
-    with tempfile.TemporaryDirectory(prefix="tessolin-again-") as folder:
-        source = os.path.join(folder, "sources")
-        tracked = run(["git", "-C", args.source, "ls-files", "-z", "--cached", "--others",
-                       "--exclude-standard"], check=True).stdout
-        for name in tracked.split("\0"):
-            if name and os.path.lexists(os.path.join(args.source, name)):
-                os.makedirs(os.path.dirname(os.path.join(source, name)), exist_ok=True)
-                shutil.copy2(os.path.join(args.source, name), os.path.join(source, name),
-                             follow_symlinks=False)
-        environment = dict(os.environ, SOURCE_DATE_EPOCH=str(args.epoch))
-        for command in (["cmake", "--preset", "package"],
-                        ["cmake", "--build", "--preset", "package", "-j", str(os.cpu_count())],
-                        ["cpack", "--preset", "package"]):
-            result = run(command, cwd=source, env=environment)
-            if result.returncode != 0:
-                return ["%s failed in %s:\n%s%s" % (" ".join(command), source, result.stdout,
-                                                     result.stderr)]
-        again = os.path.join(source, "build", "package", os.path.basename(args.deb))
-        with open(args.deb, "rb") as first, open(again, "rb") as second:
-            if first.read() != second.read():
-                diff = run(["cmp", args.deb, again]).stdout
-                return ["a second build in %s gives another package: %s" % (source, diff)]
-        print("%s: the same %d bytes from a second build in %s"
-              % (os.path.basename(args.deb), os.path.getsize(args.deb), source))
-    return []
+    """The same sources built again in another folder, as this build was made."""
+    return again.faults([args.deb], args.source, args.epoch, "package")
 
 
 def apt_get(*arguments):

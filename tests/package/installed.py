@@ -77,13 +77,14 @@ def expect_window_class(s, entry):
           "class %r" % (wanted, names[1]))
 
 
-def expect_installed_program(s, data_folder):
+def expect_installed_program(s, data_folder, icons):
     """What a user sees of the installed program: its first frame with the
-    icons of its data folder and the status text, the application icon on the
-    window, sand painted where the brush presses, and a clean end by Escape."""
+    icons of its data folder and the status text, the application icon (of
+    the committed icons) on the window, sand painted where the brush presses,
+    and a clean end by Escape."""
     expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(data_folder))
     width, height, pixels = window_icon(s)
-    with Image.open(os.path.join(options.icons, "tessolin-%d.png" % WINDOW_ICON_SIZE)) as png:
+    with Image.open(os.path.join(icons, "tessolin-%d.png" % WINDOW_ICON_SIZE)) as png:
         check((width, height) == png.size and pixels == list(png.convert("RGBA").getdata()),
               "the window icon (%dx%d) is not tessolin-%d.png"
               % (width, height, WINDOW_ICON_SIZE))
@@ -107,7 +108,7 @@ class Debian(unittest.TestCase):
     def test_started_from_root(self):
         with self.session("installed_from_root", "tessolin") as s:
             s.start()
-            expect_installed_program(s, DEBIAN_DATA)
+            expect_installed_program(s, DEBIAN_DATA, options.icons)
 
     def test_desktop_entry(self):
         execs = entry_values(DESKTOP_ENTRY, "Exec")
@@ -150,7 +151,7 @@ class Tree(unittest.TestCase):
             s.start()
             expect_window_class(s, os.path.join(self.prefix, "share", "applications",
                                                 "org.tessolin.Tessolin.desktop"))
-            expect_installed_program(s, self.data)
+            expect_installed_program(s, self.data, options.icons)
 
     def test_incomplete_data_folder(self):
         # case: (what is taken away, what the line names)

@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""Two builds of one commit give the same packages: the sources (the files
+that git tracks or does not ignore, as they are now) are copied to another
+folder and built there with a configure preset, with SOURCE_DATE_EPOCH set,
+and the packages that `cpack --preset` makes there are compared byte for
+byte with this build's.
+
+    reproducible.py PACKAGE... --source DIR --epoch SECONDS --preset NAME [--define VAR=VALUE]...
+
+--define passes a cache setting to the second configure step (for example
+one that leaves the tests out of a build whose packages hold none of them).
+Exit status 0 when every package has the same bytes.
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def run(command, **options):
+    return subprocess.run(command, capture_output=True, text=True, **options)
+
+
+def faults(packages, source, epoch, preset, defines=()):
+    """What differs between these packages and those of a second build."""
+    with tempfile.TemporaryDirectory(prefix="tessolin-again-") as folder:
+        copy = os.path.join(folder, "sources")
+        tracked = run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
+                       "--exclude-standard"], check=True).stdout
+        for name in tracked.split("\0"):
+            if name and os.path.lexists(os.path.join(source, name)):
+                os.makedirs(os.path.dirname(os.path.join(copy, name)), exist_ok=True)
+                shutil.copy2(os.path.join(source, name), os.path.join(copy, name),
+                             follow_symlinks=False)
+        environment = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch))
+        for command in (["cmake", "--preset", preset] + ["-D" + d for d in defines],
+                        ["cmake", "--build", "--preset", preset, "-j",
+                         str(len(os.sched_getaffinity(0)))],
+                        ["cpack", "--preset", preset]):
+            result = run(command, cwd=copy, env=environment)
+            if result.returncode != 0:
+                return ["%s failed in %s:\n%s%s" % (" ".join(command), copy, result.stdout,
+                                                     result.stderr)]
+        found = []
+        for package in packages:
+            again = os.path.join(copy, "build", preset, os.path.basename(package))
+            with open(package, "rb") as first, open(again, "rb") as second:
+                blob = first.read()
+                if blob != second.read():
+                    found.append("a second build in %s gives another %s: %s" % (
+                        copy, os.path.basename(package), run(["cmp", package, again]).stdout))
+                    continue
+            print("%s: the same %d bytes (SHA-256 %s) from a second build in %s"
+                  % (os.path.basename(package), len(blob), hashlib.sha256(blob).hexdigest(),
+                     copy))
+        return found
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("packages", nargs="+")
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--epoch", type=int, required=True)
+    parser.add_argument("--preset", required=True)
+    parser.add_argument("--define", action="append", default=[])
+    args = parser.parse_args()
+    found = faults(args.packages, args.source, args.epoch, args.preset, args.define)
+    for fault in found:
+        print("FAILED: " + fault, file=sys.stderr)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
