@@ -63,6 +63,15 @@ def lintian(args):
     return ["lintian failed with status %d" % result.returncode] if result.returncode else []
 
 
+def no_homepage():
+    """Tessolin has no homepage yet (assets/debian/lintian-overrides), which
+    AppStream 1.0 warns of: that one issue is still shown, as a note, and
+    every other warning still fails. AppStream 0.16 does not know it."""
+    version = run(["appstreamcli", "--version"]).stdout
+    found = re.search(r"(\d+)\.\d+", version)
+    return ["--override=url-homepage-missing=info"] if found and int(found.group(1)) >= 1 else []
+
+
 def contents(args):
     faults = []
     listing = subprocess.run(["dpkg-deb", "--fsys-tarfile", args.deb], check=True,
@@ -101,8 +110,8 @@ def contents(args):
         subprocess.run(["dpkg-deb", "--extract", args.deb, root], check=True)
         validators = [
             ["desktop-file-validate", "usr/share/applications/%s.desktop" % APP_ID],
-            ["appstreamcli", "validate", "--no-net", "--pedantic",
-             "usr/share/metainfo/%s.metainfo.xml" % APP_ID],
+            ["appstreamcli", "validate", "--no-net", "--pedantic"] + no_homepage() +
+            ["usr/share/metainfo/%s.metainfo.xml" % APP_ID],
         ]
         for command in validators:
             result = run(command[:-1] + [os.path.join(root, command[-1])])
@@ -120,17 +129,22 @@ def contents(args):
 
 def reproducible(args):
     """Copies the sources (the files that git tracks or does not ignore, as
-    they are now) to another folder and builds the package there as this
-    build was made."""
+    they are now; outside a git checkout every file but build/) to another
+    folder and builds the package there as this build was made."""
     with tempfile.TemporaryDirectory(prefix="tessolin-again-") as folder:
         source = os.path.join(folder, "sources")
         tracked = run(["git", "-C", args.source, "ls-files", "-z", "--cached", "--others",
-                       "--exclude-standard"], check=True).stdout
-        for name in tracked.split("\0"):
-            if name and os.path.lexists(os.path.join(args.source, name)):
-                os.makedirs(os.path.dirname(os.path.join(source, name)), exist_ok=True)
-                shutil.copy2(os.path.join(args.source, name), os.path.join(source, name),
-                             follow_symlinks=False)
+                       "--exclude-standard"])
+        if tracked.returncode == 0:
+            for name in tracked.stdout.split("\0"):
+                if name and os.path.lexists(os.path.join(args.source, name)):
+                    os.makedirs(os.path.dirname(os.path.join(source, name)), exist_ok=True)
+                    shutil.copy2(os.path.join(args.source, name), os.path.join(source, name),
+                                 follow_symlinks=False)
+        else:
+            shutil.copytree(args.source, source, symlinks=True,
+                            ignore=lambda folder, names: ["build"] if folder == args.source
+                            else [])
         environment = dict(os.environ, SOURCE_DATE_EPOCH=str(args.epoch))
         for command in (["cmake", "--preset", "package"],
                         ["cmake", "--build", "--preset", "package", "-j", str(os.cpu_count())],
