@@ -31,6 +31,8 @@ cmake_host_system_information(RESULT os QUERY DISTRIB_ID DISTRIB_VERSION_ID
 list(GET os 0 os_id)
 list(GET os 1 os_version)
 list(GET os 2 os_codename)
+set(TESSOLIN_OS_ID "${os_id}")
+set(TESSOLIN_OS_VERSION "${os_version}")
 if(os_id STREQUAL "debian" AND os_version MATCHES "^[0-9]+$")
   set(debian_revision "1~deb${os_version}u1")
 elseif(os_id AND os_version)

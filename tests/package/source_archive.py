@@ -20,7 +20,6 @@ import os
 import re
 import subprocess
 import sys
-import tarfile
 import tempfile
 
 
@@ -51,8 +50,7 @@ def main():
                     commit or "HEAD"], check=True).stdout.strip()
         empty = os.path.join(folder, "unpacked")
         os.mkdir(empty)
-        with tarfile.open(made) as archive:
-            archive.extractall(empty, filter="tar")
+        run(["tar", "-xzf", made, "-C", empty], check=True)
         (top,) = os.listdir(empty)
         source = os.path.join(empty, top)
         if os.path.lexists(os.path.join(source, ".git")):
