@@ -76,7 +76,15 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The libraries found by dpkg-shlibdeps, and the font that ARIAL.TTF links to.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+  # The font's package is the one that holds the file that ARIAL.TTF links
+  # to: fonts-liberation2 on Debian 12, fonts-liberation on Debian 13.
+  if(TESSOLIN_DEBIAN_PACKAGE)
+    execute_process(COMMAND dpkg-query --search "${TESSOLIN_FONT}"
+                    OUTPUT_VARIABLE font_owner OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE ":.*" "" font_owner "${font_owner}")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${font_owner}")
+  endif()
   find_program(TESSOLIN_DPKG dpkg)
   if(TESSOLIN_DPKG)
     execute_process(COMMAND "${TESSOLIN_DPKG}" --print-architecture
