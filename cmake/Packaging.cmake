@@ -25,6 +25,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # the time of the commit that is built, and outside a git checkout (a source
 # archive) the midnight of NEWS.md's date, so that two builds of one commit
 # or one archive give the same package. cpack reads it from its environment.
+#
 # TESSOLIN_GIT_CHECKOUT: whether the sources are a git checkout of their
 # own; a source archive unpacked inside another checkout is not one.
 execute_process(COMMAND git rev-parse --show-toplevel
