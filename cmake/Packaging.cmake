@@ -5,7 +5,7 @@
 
 set(CPACK_PACKAGE_NAME tessolin)
 set(CPACK_PACKAGE_VENDOR "The Tessolin developers")
-set(CPACK_PACKAGE_CONTACT "The Tessolin developers <developers@tessolin.org>")
+set(CPACK_PACKAGE_CONTACT "${TESSOLIN_PACKAGER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time simulation of sand, rock, water and heat")
 set(CPACK_PACKAGE_DESCRIPTION "\
 Tessolin is an interactive, real-time material simulation. Paint sand, rock
@@ -22,20 +22,35 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # Time stamps in the packages: SOURCE_DATE_EPOCH when it is set, otherwise
-# the time of the commit that is built, so that two builds of one commit
-# give the same package. cpack reads it from its environment.
+# the time of the commit that is built, and outside a git checkout (a source
+# archive) the midnight of NEWS.md's date, so that two builds of one commit
+# or one archive give the same package. cpack reads it from its environment.
+#
+# TESSOLIN_GIT_CHECKOUT: whether the sources are a git checkout of their
+# own; a source archive unpacked inside another checkout is not one.
+execute_process(COMMAND git rev-parse --show-toplevel
+                WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE status ERROR_QUIET)
+set(TESSOLIN_GIT_CHECKOUT FALSE)
+if(status EQUAL 0 AND IS_DIRECTORY "${git_top}")
+  file(REAL_PATH "${git_top}" git_top)
+  file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_dir)
+  if(git_top STREQUAL source_dir)
+    set(TESSOLIN_GIT_CHECKOUT TRUE)
+  endif()
+endif()
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TESSOLIN_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
-else()
+elseif(TESSOLIN_GIT_CHECKOUT)
   execute_process(COMMAND git log -1 --format=%ct
                   WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
                   OUTPUT_VARIABLE TESSOLIN_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE status ERROR_QUIET)
-  if(NOT status EQUAL 0)
-    message(STATUS "Not a git checkout and no SOURCE_DATE_EPOCH: the packages carry the "
-                   "files' own times")
-    set(TESSOLIN_SOURCE_DATE_EPOCH "")
-  endif()
+                  COMMAND_ERROR_IS_FATAL ANY)
+else()
+  message(STATUS "Not a git checkout and no SOURCE_DATE_EPOCH: the packages' time stamps "
+                 "are NEWS.md's date, ${TESSOLIN_RELEASE_DATE}")
+  set(TESSOLIN_SOURCE_DATE_EPOCH "${TESSOLIN_RELEASE_EPOCH}")
 endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/CPackProject.cmake.in"
                "${PROJECT_BINARY_DIR}/CPackProject.cmake" @ONLY)
@@ -62,12 +77,22 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  # 1~debNu1 on Debian N (cmake/News.cmake): the builds of one version for
+  # two releases have two versions, the later release's the greater.
+  set(CPACK_DEBIAN_PACKAGE_RELEASE "${TESSOLIN_DEBIAN_REVISION}")
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The libraries found by dpkg-shlibdeps, and the font that ARIAL.TTF links to.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+  # The font's package is the one that holds the file that ARIAL.TTF links
+  # to: fonts-liberation2 on Debian 12, fonts-liberation on Debian 13.
+  if(TESSOLIN_DEBIAN_PACKAGE)
+    execute_process(COMMAND dpkg-query --search "${TESSOLIN_FONT}"
+                    OUTPUT_VARIABLE font_owner OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE ":.*" "" font_owner "${font_owner}")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${font_owner}")
+  endif()
   find_program(TESSOLIN_DPKG dpkg)
   if(TESSOLIN_DPKG)
     execute_process(COMMAND "${TESSOLIN_DPKG}" --print-architecture

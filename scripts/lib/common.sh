@@ -5,8 +5,8 @@ repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
 
 # Debian/Ubuntu packages, by what needs them.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsfml-dev libx11-dev fonts-liberation2)
-TEST_PACKAGES=(python3 python3-pil libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils openbox wmctrl
-  weston xwayland)
+TEST_PACKAGES=(python3 python3-pil libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils dpkg-dev
+  openbox wmctrl weston xwayland)
 BENCH_PACKAGES=(libbenchmark-dev)
 # What SFML 3 needs to build from its source archive.
 SFML3_BUILD_PACKAGES=(libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libgl-dev
@@ -21,6 +21,9 @@ WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils python3-pil icou
 # and what its tests check it with.
 PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db)
+# What makes the root of another Debian release (scripts/in-debian): the
+# Debian 13 leg of the tests and the release's Debian 13 package.
+DEBIAN_ROOT_PACKAGES=(mmdebstrap debian-archive-keyring gpg)
 
 # ensure_packages PKG...: installs the ones that are not installed yet.
 ensure_packages() {
@@ -65,6 +68,14 @@ MSG
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
+}
+
+# project_version [COMMIT]: project()'s version in CMakeLists.txt, as it is
+# in the tree or in COMMIT.
+project_version() {
+  local text
+  if [ $# -eq 0 ]; then text=$(cat CMakeLists.txt); else text=$(git show "$1:CMakeLists.txt"); fi
+  sed -n 's/^project(Tessolin VERSION \([0-9][0-9.]*\).*/\1/p' <<<"$text"
 }
 
 job_count() { nproc 2>/dev/null || echo 2; }

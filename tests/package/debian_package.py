@@ -3,9 +3,10 @@
 
     debian_package.py lintian DEB
         lintian finds no error and no warning (overrides are shown)
-    debian_package.py contents DEB [--epoch SECONDS]
+    debian_package.py contents DEB --font FILE [--epoch SECONDS]
         exactly the files of Debian's layout for games, owned by root, with
-        their modes and, with --epoch, that time stamp on every entry; the desktop entry, the
+        their modes and, with --epoch, that time stamp on every entry; ARIAL.TTF a
+        link to FILE, whose package it depends on; the desktop entry, the
         metainfo and the manual page pass desktop-file-validate,
         appstreamcli validate and man --warnings
     debian_package.py reproducible DEB --source DIR --epoch SECONDS
@@ -31,7 +32,6 @@ import tempfile
 import reproducible as again
 
 APP_ID = "org.tessolin.Tessolin"
-FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 # The files of the package, by their mode: the launcher on the PATH, the
 # program beside no data, the data folder, and what the desktop and Debian read.
@@ -47,7 +47,8 @@ FILES = {
     "usr/share/doc/tessolin/changelog.Debian.gz",
     "usr/share/lintian/overrides/tessolin",
 } | {"usr/share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP_ID) for s in ICON_SIZES}
-LINKS = {"usr/share/games/tessolin/ARIAL.TTF": FONT}
+# The link to the font, whose file the build names (--font).
+FONT_LINK = "usr/share/games/tessolin/ARIAL.TTF"
 
 
 def run(argv, **options):
@@ -64,6 +65,15 @@ def lintian(args):
     return ["lintian failed with status %d" % result.returncode] if result.returncode else []
 
 
+def no_homepage():
+    """Tessolin has no homepage yet (assets/debian/lintian-overrides), which
+    AppStream 1.0 warns of: that one issue is still shown, as a note, and
+    every other warning still fails. AppStream 0.16 does not know it."""
+    version = run(["appstreamcli", "--version"]).stdout
+    found = re.search(r"(\d+)\.\d+", version)
+    return ["--override=url-homepage-missing=info"] if found and int(found.group(1)) >= 1 else []
+
+
 def contents(args):
     faults = []
     listing = subprocess.run(["dpkg-deb", "--fsys-tarfile", args.deb], check=True,
@@ -75,7 +85,7 @@ def contents(args):
         with tarfile.open(tar_path) as data:
             members = {m.name[2:] if m.name.startswith("./") else m.name: m
                        for m in data.getmembers()}
-        wanted = EXECUTABLES | FILES | set(LINKS)
+        wanted = EXECUTABLES | FILES | {FONT_LINK}
         files = {name for name, m in members.items() if not m.isdir()}
         if files != wanted:
             faults.append("the package holds %s it should not, and lacks %s"
@@ -91,19 +101,24 @@ def contents(args):
             want = 0o755 if m.isdir() or name in EXECUTABLES else 0o644
             if not m.issym() and mode != want:
                 faults.append("%s has the mode %o, not %o" % (name, mode, want))
-        for name, target in LINKS.items():
-            m = members.get(name)
-            resolved = m and os.path.normpath(os.path.join("/" + os.path.dirname(name),
-                                                           m.linkname))
-            if not m or not m.issym() or resolved != target or m.linkname.startswith("/"):
-                faults.append("%s is not a relative link to %s" % (name, target))
+        m = members.get(FONT_LINK)
+        resolved = m and os.path.normpath(os.path.join("/" + os.path.dirname(FONT_LINK),
+                                                       m.linkname))
+        if not m or not m.issym() or resolved != args.font or m.linkname.startswith("/"):
+            faults.append("%s is not a relative link to %s" % (FONT_LINK, args.font))
+        # The package depends on the one that holds the font.
+        owner = run(["dpkg-query", "--search", args.font]).stdout.split(":")[0]
+        depends = run(["dpkg-deb", "--field", args.deb, "Depends"]).stdout
+        if not owner or owner not in re.split(r"[,|]\s*|\s+\(.*?\)", depends.strip()):
+            faults.append("the package depends on %r, not on %r, which holds %s"
+                          % (depends.strip(), owner, args.font))
 
         root = os.path.join(folder, "root")
         subprocess.run(["dpkg-deb", "--extract", args.deb, root], check=True)
         validators = [
             ["desktop-file-validate", "usr/share/applications/%s.desktop" % APP_ID],
-            ["appstreamcli", "validate", "--no-net", "--pedantic",
-             "usr/share/metainfo/%s.metainfo.xml" % APP_ID],
+            ["appstreamcli", "validate", "--no-net", "--pedantic"] + no_homepage() +
+            ["usr/share/metainfo/%s.metainfo.xml" % APP_ID],
         ]
         for command in validators:
             result = run(command[:-1] + [os.path.join(root, command[-1])])
@@ -160,6 +175,7 @@ def main():
     parser.add_argument("deb")
     parser.add_argument("--epoch", type=int)
     parser.add_argument("--source")
+    parser.add_argument("--font", help="with contents: the font file that ARIAL.TTF links to")
     args = parser.parse_args()
     faults = globals()[args.check](args)
     for fault in faults:

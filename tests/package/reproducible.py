@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Two builds of one commit give the same packages: the sources (the files
-that git tracks or does not ignore, as they are now) are copied to another
+that git tracks or does not ignore, as they are now; outside a git checkout
+every file but build/) are copied to another
 folder and built there with a configure preset, with SOURCE_DATE_EPOCH set,
 and the packages that `cpack --preset` makes there are compared byte for
 byte with this build's.
@@ -29,13 +30,18 @@ def faults(packages, source, epoch, preset, defines=()):
     """What differs between these packages and those of a second build."""
     with tempfile.TemporaryDirectory(prefix="tessolin-again-") as folder:
         copy = os.path.join(folder, "sources")
-        tracked = run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
-                       "--exclude-standard"], check=True).stdout
-        for name in tracked.split("\0"):
-            if name and os.path.lexists(os.path.join(source, name)):
-                os.makedirs(os.path.dirname(os.path.join(copy, name)), exist_ok=True)
-                shutil.copy2(os.path.join(source, name), os.path.join(copy, name),
-                             follow_symlinks=False)
+        tracked = shutil.which("git") and run(["git", "-C", source, "ls-files", "-z",
+                                               "--cached", "--others", "--exclude-standard"])
+        if tracked and tracked.returncode == 0:
+            for name in tracked.stdout.split("\0"):
+                if name and os.path.lexists(os.path.join(source, name)):
+                    os.makedirs(os.path.dirname(os.path.join(copy, name)), exist_ok=True)
+                    shutil.copy2(os.path.join(source, name), os.path.join(copy, name),
+                                 follow_symlinks=False)
+        else:
+            # Outside a git checkout (an unpacked source archive): every file but build/.
+            shutil.copytree(source, copy, symlinks=True,
+                            ignore=lambda folder, names: ["build"] if folder == source else [])
         environment = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch))
         for command in (["cmake", "--preset", preset] + ["-D" + d for d in defines],
                         ["cmake", "--build", "--preset", preset, "-j",
