@@ -279,7 +279,9 @@ class Weston(XServer):
     is, and then follows the outer pointer's moves. Pushing the pointer into
     two opposite corners, where Weston holds its own at the output's edge,
     makes the two agree; from then on a position on the outer screen is the
-    same position of Weston's output and of Xwayland's root.
+    same position of Weston's output and of Xwayland's root. Each move then
+    ends with a one-pixel step, so that a press lands in the window the
+    pointer went into (see input).
     """
 
     def __init__(self, screen=SCREEN, timeout=20.0, cpus=None):
@@ -369,13 +371,35 @@ class Weston(XServer):
 
     def input(self, *args):
         """xdotool's input, sent to the outer server; a pointer position
-        relative to a window of Xwayland becomes a position on the screen."""
+        relative to a window of Xwayland becomes a position on the screen.
+
+        Every move ends with a step of one pixel: under Weston 14 with
+        Xwayland 24, a button pressed right after the motion that brought
+        the pointer into an X window puts Xwayland's pointer at twice its
+        position on the screen (clamped at the output's edge), out of the
+        window, which gets no press; a press after a further
+        motion inside the window lands where the pointer is. So a position
+        one pixel to the left (to the right at the screen's left edge) is
+        visited first; for a target inside a window, the last motion then
+        stays inside it. Weston 10 with Xwayland 22 takes either alike."""
         args = [str(a) for a in args]
         if args[:2] == ["mousemove", "--window"]:
             left, top = self.geometry(args[2])[:2]
             args = ["mousemove", str(left + int(args[3])), str(top + int(args[4]))] + args[5:]
+        stepped = []
+        i = 0
+        while i < len(args):
+            if args[i] == "mousemove" and i + 2 < len(args) \
+                    and all(a.lstrip("-").isdigit() for a in args[i + 1:i + 3]):
+                x, y = int(args[i + 1]), int(args[i + 2])
+                stepped += ["mousemove", str(x - 1 if x > 0 else x + 1), str(y)]
+                stepped += args[i:i + 3]
+                i += 3
+            else:
+                stepped.append(args[i])
+                i += 1
         self.last_input = time.monotonic()
-        return self.outer.input(*args)
+        return self.outer.input(*stepped)
 
     def grab(self, box):
         # Xwayland's root is Weston's output, and that is the outer screen.
