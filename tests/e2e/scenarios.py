@@ -1009,8 +1009,8 @@ class Desktop(Scenario):
                   "the window is not in a frame:\n%s" % parent)
 
             s.server.run("wmctrl", "-r", "Tessolin", "-e", "0,-1,-1,900,700")
-            image = s.wait_shot(lambda img: (img.width, img.height) == (900, 700),
-                                "the window at 900x700", label="resized")
+            s.wait_shot(lambda img: (img.width, img.height) == (900, 700),
+                        "the window at 900x700", label="resized")
             for index in (2, 0):
                 s.select(index)
                 expect_no_faults(im.palette_faults(s.shot(), im.standard_pictures(s.run_dir),
