@@ -1002,27 +1002,36 @@ class Session:
 class Openbox:
     """Debian's openbox as the window manager of a session's server, with its
     packaged settings (click to focus, new windows focused, smart placement):
-    Session(..., window_manager=Openbox()). It is ready once it has claimed
-    the screen, and stops before the server does."""
+    Session(..., window_manager=Openbox()). It is ready once it has run its
+    start-up command, and stops before the server does."""
 
     CONFIG = "/etc/xdg/openbox/rc.xml"
+    # Set on the root window by openbox's start-up command.
+    READY = "_TESSOLIN_OPENBOX_READY"
 
     def __init__(self):
         self.process = None
         self.server = None
 
     def start(self, server, timeout=20.0):
+        # Openbox claims the screen (_NET_SUPPORTING_WM_CHECK) before it has
+        # finished starting, and a window mapped in between is never managed:
+        # it stays unmapped for good, and SFML's create() waits for it to show
+        # for ever. The command of --startup runs once openbox has finished
+        # starting; a window mapped after that is managed.
         self.server = server
-        self.process = start_process(["openbox", "--sm-disable", "--config-file", self.CONFIG],
+        mark = "xprop -root -f %s 32c -set %s 1" % (self.READY, self.READY)
+        self.process = start_process(["openbox", "--sm-disable", "--config-file", self.CONFIG,
+                                      "--startup", mark],
                                      env=server.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-        def claimed():
+        def ready():
             check(self.process.poll() is None,
                   "openbox ended at start with status %s" % self.process.poll())
-            out = server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False)
-            return b"window id" in out
-        wait_until(claimed, timeout, "openbox to manage the screen")
+            out = server.run("xprop", "-root", self.READY, check_rc=False)
+            return b"= 1" in out
+        wait_until(ready, timeout, "openbox to finish starting")
 
     def focus(self, window):
         """Activates a window as a click on it would: raised and focused."""
