@@ -47,7 +47,7 @@ public:
     // already. A file that cannot be loaded is reported and adds nothing.
     void loadImage(std::string name, std::string path);
 
-    // Draws the column, placed for the target's current size.
+    // Draws the column, placed for the size of the target's current view.
     void draw(sf::RenderTarget& target) const;
 
     // Selects the first item whose square holds (x, y); a press that hits no
