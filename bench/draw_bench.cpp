@@ -13,7 +13,13 @@
 //
 // Needs an X display: run it under xvfb-run. It works in the run folder, so
 // the font and the icons are the ones the program reads.
+//
+// With --size=WIDTHxHEIGHT the render texture has that size and shows the
+// picture through the view the program sets for a window of that size (the
+// largest scale that fits, centred), so every piece is drawn at that scale;
+// the default is the picture's own 650 x 550.
 
+#include "app/picture.hpp"
 #include "app/program_palette.hpp"
 #include "app/status_overlay.hpp"
 #include "bench/scenes.hpp"
@@ -30,9 +36,12 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -40,8 +49,6 @@ namespace {
 
 using tessolin::World;
 
-constexpr unsigned targetWidth = 650;
-constexpr unsigned targetHeight = 550;
 constexpr std::int32_t mouseX = 275;  // over the grid's middle, as in the comparison
 constexpr std::int32_t mouseY = 275;
 constexpr std::int32_t brushSize = 5;
@@ -189,9 +196,38 @@ void registerAll(Fixture& f) {
     }, stepAndUpload);
 }
 
+// Takes --size=WIDTHxHEIGHT out of the arguments, which then go to Google
+// Benchmark; the picture's size without it, nothing for a size that is not one.
+std::optional<sf::Vector2u> takeSize(int& argc, char** argv) {
+    sf::Vector2u size = tessolin::pictureSize;
+    const char* const flag = "--size=";
+    int kept = 1;
+    bool good = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        char* end = nullptr;
+        const unsigned long width = std::strtoul(argv[i] + std::strlen(flag), &end, 10);
+        const unsigned long height = *end == 'x' ? std::strtoul(end + 1, &end, 10) : 0;
+        good = good && *end == '\0' && width > 0 && height > 0 && width <= 8192 && height <= 8192;
+        size = {static_cast<unsigned>(width), static_cast<unsigned>(height)};
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    if (!good) return std::nullopt;
+    return size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto size = takeSize(argc, argv);
+    if (!size) {
+        std::cerr << "draw_bench: --size takes WIDTHxHEIGHT, each from 1 to 8192" << std::endl;
+        return 2;
+    }
     std::error_code error;
     std::filesystem::current_path(TESSOLIN_BENCH_RUN_DIR, error);
     if (error) {
@@ -200,13 +236,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     Fixture fixture;
-    if (!tessolin::sfc::createRenderTexture(fixture.target, targetWidth, targetHeight) ||
+    if (!tessolin::sfc::createRenderTexture(fixture.target, size->x, size->y) ||
         !tessolin::sfc::openFont(fixture.font, tessolin::fontFile) ||
         fixture.palette.items.size() != 6) {
         std::cerr << "cannot set up: render texture, font or icons missing" << std::endl;
         return 1;
     }
     fixture.palette.selected = 2;  // water, the last material the frame-cost comparison paints
+    fixture.target.setView(tessolin::pictureView(tessolin::fitPicture(*size), *size));
+    benchmark::AddCustomContext("target", std::to_string(size->x) + "x" + std::to_string(size->y));
     registerAll(fixture);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

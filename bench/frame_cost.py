@@ -18,12 +18,27 @@ ratios to the bare window and to the floor:
   the median of several alternating starts;
 - peak resident memory (VmHWM) of the sampled run.
 
+With --sizes it compares the program with the bare window at larger sizes
+instead: for each size, the program (painted at 650 x 550, then resized, or
+switched to full screen with F11) and the bare window at the same size run
+one after the other on the same server, in rounds that alternate which goes
+first, and it prints the medians and spreads over the rounds of the CPU
+share, the CPU per frame presented and the frames presented per second, and
+the program's ratios to the bare window.
+
+Frames are counted inside each process by bench/swap_counter.so (LD_PRELOAD,
+glXSwapBuffers); where it sees none, CPU per frame assumes 15 frames a
+second and the frame rate shows as "-".
+
 Nothing here asserts a time: it measures and prints. The X server, the
 windows and the input are those of the end-to-end harness (tests/e2e); it
 needs Xvfb, xdotool, x11-utils and Pillow.
 
     bench/frame_cost.py [--build build/release] [--seconds 20] [--starts 5] [--cpus N]
                         [--screenshot screen.png]
+    bench/frame_cost.py --sizes [650x550,1300x1100,full:1920x1080] [--rounds 3]
+                        [--baseline OTHER_BUILD] [--seconds 20] [--cpus N]
+                        [--screenshot program.png]
 """
 
 import argparse
@@ -31,6 +46,7 @@ import os
 import shutil
 import signal
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -47,6 +63,8 @@ FRAME_RATE = 15
 PROGRAM_TITLE = "Tessolin"
 BARE_TITLE = "bare window"
 FLOOR_TITLE = "frame floor"
+DEFAULT_SIZES = "650x550,1300x1100,full:1920x1080"
+GRID_MIDDLE = (275, 275)  # the picture unit the mouse rests on while sampling
 
 
 def cpu_seconds(pid):
@@ -59,23 +77,53 @@ def cpu_seconds(pid):
 
 # --- one started window -------------------------------------------------------
 
+class SwapCounts:
+    """The frames a process has presented and the seconds it spent presenting
+    them, read from the file that bench/swap_counter.so keeps up to date."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def read(self):
+        try:
+            with open(self.path, "rb") as f:
+                data = f.read(16)
+        except FileNotFoundError:
+            return 0, 0.0
+        if len(data) < 16:
+            return 0, 0.0
+        frames, nanoseconds = struct.unpack("=QQ", data)
+        return frames, nanoseconds / 1e9
+
+
 class Window:
-    def __init__(self, server, argv, title, cwd, log, cpus):
+    def __init__(self, server, argv, title, cwd, log, cpus, counter=None):
+        """`counter`: (the swap counter library, the file it counts in), or None."""
         self.server = server
         self.title = title
+        self.swaps = None
+        env = server.env
+        if counter is not None:
+            library, path = counter
+            env = dict(env, LD_PRELOAD=library, TESSOLIN_SWAP_COUNTER=path)
+            self.swaps = SwapCounts(path)
         self.start = time.perf_counter()
-        self.process = h.start_process(argv, cpus=cpus, cwd=cwd, env=server.env,
+        self.process = h.start_process(argv, cpus=cpus, cwd=cwd, env=env,
                                        stdin=subprocess.DEVNULL, stdout=log,
                                        stderr=subprocess.STDOUT)
         self.pid = self.process.pid
         self.wid = None
         self.origin = None
 
-    def wait_first_frame(self, timeout=30.0):
-        """Seconds from the start to the first presented frame."""
+    def wait_first_frame(self, timeout=30.0, place=None):
+        """Seconds from the start to the first presented frame; with `place`,
+        the window is moved there first (SFML 2.5 may open it partly off a
+        screen of 1920 x 1080)."""
         # SFML sets no _NET_WM_PID, so the window is found by its title;
         # both waits poll without pause, since their end is what is timed.
         self.wid = self.server.find_window(self.title, self.check_alive, timeout, interval=0)
+        if place is not None:
+            self.server.move_window(self.wid, *place)
         self.origin = self.server.geometry(self.wid)[:2]
 
         def first_frame():
@@ -99,6 +147,10 @@ class Window:
 
     def cpu_seconds(self):
         return cpu_seconds(self.pid)
+
+    def presented(self):
+        """(frames presented, seconds spent presenting) so far; zeros without a counter."""
+        return self.swaps.read() if self.swaps is not None else (0, 0.0)
 
     def peak_rss_kib(self):
         with open("/proc/%d/status" % self.pid) as f:
@@ -185,6 +237,249 @@ def report(name, figures, digits, goals):
         name, digits, program, digits, bare, digits, floor, to_bare, to_floor, "; ".join(notes)))
 
 
+# --- the program and the bare window at several sizes --------------------------------
+
+class Size:
+    """A window size to measure, "WIDTHxHEIGHT" for a window of that size or
+    "full:WIDTHxHEIGHT" for full screen on a screen of that size."""
+
+    def __init__(self, text):
+        self.full = text.startswith("full:")
+        try:
+            width, height = (int(v) for v in text[5 if self.full else 0:].split("x"))
+        except ValueError:
+            raise argparse.ArgumentTypeError("not a size: %r (WIDTHxHEIGHT or full:WIDTHxHEIGHT)"
+                                             % text)
+        if width < 650 or height < 550:
+            raise argparse.ArgumentTypeError("%r: the sampled sizes start at 650x550" % text)
+        self.width, self.height = width, height
+        self.name = "%dx%d%s" % (width, height, " full" if self.full else "")
+
+    def screen(self):
+        """The Xvfb screen the size is measured on: full screen is the screen
+        itself; a window gets the usual screen when it fits on it."""
+        if self.full:
+            return "%dx%dx24" % (self.width, self.height)
+        default = [int(v) for v in h.SCREEN.split("x")[:2]]
+        return "%dx%dx24" % (max(default[0], self.width), max(default[1], self.height))
+
+
+def parse_sizes(text):
+    return [Size(part) for part in text.split(",") if part]
+
+
+def show_size(server, program, size, settle):
+    """Takes the painted program from 650 x 550 to the size: a window resized
+    from outside and moved to the screen's corner, or F11 to full screen,
+    which makes a new native window. Leaves the mouse over the grid's middle
+    and returns once a frame of the new size shows the painting."""
+    if size.full:
+        server.run("xdotool", "windowfocus", "--sync", program.wid)
+        h.wait_until(lambda: server.run("xdotool", "getwindowfocus").split()[0].decode()
+                     == str(program.wid), 10.0, "the focus on the program's window")
+        server.input("key", "F11")
+
+        def full_screen_window():
+            program.check_alive()
+            out = server.run("xdotool", "search", "--onlyvisible", "--name",
+                             "^%s$" % program.title, check_rc=False)
+            for wid in (int(v) for v in out.split()):
+                try:
+                    if server.geometry(wid) == (0, 0, size.width, size.height):
+                        return wid
+                except h.CheckFailed:
+                    pass  # the window before the switch, gone since the search
+            return None
+        program.wid = h.wait_until(full_screen_window, 20.0, "the program in full screen")
+    elif (size.width, size.height) != (650, 550):
+        server.input("windowsize", program.wid, size.width, size.height)
+        server.input("windowmove", program.wid, 0, 0)
+    program.origin = server.geometry(program.wid)[:2]
+    box = im.fit(size.width, size.height)
+    server.input("mousemove", "--window", program.wid, *im.unit_pixel(box, *GRID_MIDDLE))
+
+    def painted_at_size():
+        program.check_alive()
+        if server.geometry(program.wid) != program.origin + (size.width, size.height):
+            return None
+        image = server.grab(program.origin + (size.width, size.height))
+        grid = im.read_grid(im.picture(image))
+        counts = {name: len(im.cells_of(grid, name)) for name in PAINTED}
+        return image if all(counts.values()) else None
+    image = h.wait_until(painted_at_size, 20.0, "the painted picture at %s" % size.name,
+                         interval=0.2)
+    time.sleep(settle)
+    return image
+
+
+def sample(server, window, seconds):
+    """CPU of the window's process and of the server, and the frames the
+    window presented, over the same period."""
+    cpu_before = window.cpu_seconds(), cpu_seconds(server.process.pid)
+    frames_before, swap_before = window.presented()
+    begin = time.perf_counter()
+    time.sleep(seconds)
+    frames_after, swap_after = window.presented()
+    cpu_after = window.cpu_seconds(), cpu_seconds(server.process.pid)
+    period = time.perf_counter() - begin
+    window.check_alive()
+    frames = frames_after - frames_before
+    counted = frames > 0
+    if not counted:
+        frames = period * FRAME_RATE  # no counter: the nominal rate
+    cpu = cpu_after[0] - cpu_before[0]
+    return {
+        "cpu_share": 100 * cpu / period,
+        "cpu_per_frame": 1000 * cpu / frames,
+        "fps": frames / period if counted else float("nan"),
+        "present_ms": 1000 * (swap_after - swap_before) / frames if counted else float("nan"),
+        "server_share": 100 * (cpu_after[1] - cpu_before[1]) / period,
+    }
+
+
+def run_program(server, size, folder, log, cpus, counter, args, screenshot):
+    window = Window(server, [os.path.join(folder, "tessolin")], PROGRAM_TITLE, folder, log, cpus,
+                    counter)
+    try:
+        window.wait_first_frame(place=(0, 0))
+        paint(server, window)
+        counts = material_counts(window)
+        if not all(counts.values()):
+            raise h.CheckFailed("the painting did not take: %s" % counts)
+        image = show_size(server, window, size, args.settle)
+        if screenshot:
+            image.save(screenshot)
+        return sample(server, window, args.seconds)
+    finally:
+        window.stop()
+
+
+def run_bare(server, size, bare_path, work, log, cpus, counter, args):
+    argv = [bare_path] + (["full"] if size.full else [size.width, size.height])
+    window = Window(server, argv, BARE_TITLE, work, log, cpus, counter)
+    try:
+        window.wait_first_frame(place=None if size.full else (0, 0))
+        if size.full:
+            h.check(server.geometry(window.wid) == (0, 0, size.width, size.height),
+                    "the bare window is not full screen: %s" % (server.geometry(window.wid),))
+        # The pointer where the program's rests: over the window, not moving.
+        server.input("mousemove", "--window", window.wid,
+                     *im.unit_pixel(im.fit(size.width, size.height), *GRID_MIDDLE))
+        time.sleep(args.settle)
+        return sample(server, window, args.seconds)
+    finally:
+        window.stop()
+
+
+def spread(values):
+    """The median and the range of some figures, as "median (low-high)"."""
+    values = [v for v in values if v == v]  # without NaN
+    if not values:
+        return "-"
+    return "%.2f (%.2f-%.2f)" % (statistics.median(values), min(values), max(values))
+
+
+def median(values):
+    values = [v for v in values if v == v]
+    return statistics.median(values) if values else float("nan")
+
+
+def compare_sizes(args, build, run_dir, bare_path, cpus):
+    """The program, the bare window and, with --baseline, another build of the
+    program at each size, one after the other on the same server, in rounds."""
+    counter_library = os.path.join(build, "bench", "swap_counter.so")
+    if not os.path.exists(counter_library):
+        print("no %s: frames are not counted" % counter_library)
+        counter_library = None
+    work = tempfile.mkdtemp(prefix="tessolin-frame-cost-")
+    servers = {}
+    log = None
+    try:
+        folders = {"program": fresh_run_folder(run_dir, os.path.join(work, "program"))}
+        baselines = ["baseline%s" % (i + 1 if i else "") for i in range(len(args.baseline))]
+        for name, other in zip(baselines, args.baseline):
+            folders[name] = fresh_run_folder(os.path.join(os.path.abspath(other), "run"),
+                                             os.path.join(work, name))
+        subjects = ["program"] + baselines + ["bare"]
+        log = open(os.path.join(work, "output.log"), "w")
+        for size in args.sizes:
+            if size.screen() not in servers:
+                servers[size.screen()] = h.XServer(screen=size.screen(), cpus=cpus)
+        print("%d CPUs%s, rasteriser threads: %s; screens %s; %d rounds of %.0f s per run" % (
+            len(os.sched_getaffinity(0)), " (limited to %d)" % args.cpus if args.cpus else "",
+            os.environ.get("LP_NUM_THREADS", "driver default"), ", ".join(servers),
+            args.rounds, args.seconds), flush=True)
+        print("program: %s" % build)
+        for name, other in zip(baselines, args.baseline):
+            print("%s: %s" % (name, os.path.abspath(other)))
+        print("load average at the start: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+
+        runs = {(size.name, who): [] for size in args.sizes for who in subjects}
+        runs_made = 0
+        for round_number in range(args.rounds):
+            for size_number, size in enumerate(args.sizes):
+                server = servers[size.screen()]
+                # Which goes first turns from one round to the next, and from
+                # one size to the next.
+                shift = (round_number + size_number) % len(subjects)
+                for who in subjects[shift:] + subjects[:shift]:
+                    runs_made += 1
+                    counter = None
+                    if counter_library:
+                        counter = (counter_library, os.path.join(work, "swaps-%d" % runs_made))
+                    screenshot = None
+                    if args.screenshot and round_number == args.rounds - 1 and who != "bare":
+                        stem, ext = os.path.splitext(args.screenshot)
+                        screenshot = "%s-%s%s%s" % (stem, "" if who == "program" else who + "-",
+                                                    size.name.replace(" ", "-"), ext or ".png")
+                    if who == "bare":
+                        figures = run_bare(server, size, bare_path, work, log, cpus, counter,
+                                           args)
+                    else:
+                        figures = run_program(server, size, folders[who], log, cpus, counter,
+                                              args, screenshot)
+                    runs[(size.name, who)].append(figures)
+                    print("round %d, %-16s %-8s CPU %5.1f %% of a core, %5.2f ms a frame, "
+                          "%5.2f FPS, presenting %5.2f ms a frame; X server %4.1f %%" % (
+                              round_number + 1, size.name, who, figures["cpu_share"],
+                              figures["cpu_per_frame"], figures["fps"], figures["present_ms"],
+                              figures["server_share"]), flush=True)
+        print("load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+
+        print()
+        print("medians over %d rounds (lowest-highest). CPU: the process's own, all its threads; "
+              "X server: its CPU while it served that window alone." % args.rounds)
+        columns = (("CPU, % of a core", "cpu_share"), ("CPU ms per frame", "cpu_per_frame"),
+                   ("frames per second", "fps"), ("presenting, ms", "present_ms"),
+                   ("X server, %", "server_share"))
+        print("%-20s %s  %s" % ("", "  ".join("%-20s" % who for who in subjects),
+                                 "  ".join("%-14s" % ("%s / bare" % who) for who in subjects[:-1])
+                                 + "".join("  program / %s" % name for name in baselines)))
+        for size in args.sizes:
+            print("%s:" % size.name)
+            for label, key in columns:
+                figures = {who: [r[key] for r in runs[(size.name, who)]] for who in subjects}
+                line = "  %-18s %s" % (label, "  ".join("%-20s" % spread(figures[who])
+                                                        for who in subjects))
+                if key in ("cpu_share", "cpu_per_frame"):
+                    ratios = [ratio(median(figures[who]), median(figures["bare"]))
+                              for who in subjects[:-1]]
+                    ratios += [ratio(median(figures["program"]), median(figures[name]))
+                               for name in baselines]
+                    line += "  " + "  ".join("%-14.2f" % r for r in ratios)
+                print(line)
+        return 0
+    except h.CheckFailed as failure:
+        print("frame_cost: %s" % failure, file=sys.stderr)
+        return 1
+    finally:
+        for server in servers.values():
+            server.stop()
+        if log is not None:
+            log.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -194,10 +489,20 @@ def main():
     parser.add_argument("--settle", type=float, default=3.0,
                         help="seconds between the painting and the sampling")
     parser.add_argument("--starts", type=int, default=5, help="start-up runs of each program")
-    parser.add_argument("--screenshot", metavar="PNG", help="save the screen as it was sampled")
+    parser.add_argument("--screenshot", metavar="PNG", help="save the screen as it was sampled "
+                        "(with --sizes: the program's window at each size, last round)")
     parser.add_argument("--cpus", type=int, default=0,
                         help="run the server and the three programs on the first N CPUs only, "
                              "with as many rasteriser threads (default: all CPUs)")
+    parser.add_argument("--sizes", nargs="?", type=parse_sizes, const=parse_sizes(DEFAULT_SIZES),
+                        metavar="SIZES",
+                        help="compare the program with the bare window at these sizes instead, "
+                             "one after the other (default: %s)" % DEFAULT_SIZES)
+    parser.add_argument("--rounds", type=int, default=3, help="with --sizes: runs of each")
+    parser.add_argument("--baseline", metavar="BUILD", action="append", default=[],
+                        help="with --sizes: also run the program of this other release build "
+                             "folder in the same rounds (its own run folder; the bare window and "
+                             "the frame counter come from --build); may be given more than once")
     args = parser.parse_args()
 
     # Absolute, since the programs start in other folders.
@@ -219,6 +524,12 @@ def main():
         cpus = sorted(os.sched_getaffinity(0))[:args.cpus]
         os.environ["LP_NUM_THREADS"] = str(len(cpus))
 
+    if args.sizes:
+        return compare_sizes(args, build, run_dir, bare_path, cpus)
+
+    counter_library = os.path.join(build, "bench", "swap_counter.so")
+    if not os.path.exists(counter_library):
+        counter_library = None
     work = tempfile.mkdtemp(prefix="tessolin-frame-cost-")
     server = None
     log = None
@@ -248,7 +559,10 @@ def main():
         running = {}
         for name, place in (("bare", (0, 0)), ("floor", (0, 600)), ("program", (700, 0))):
             argv, title, cwd = starts[name]
-            window = Window(server, argv, title, cwd, log, cpus)
+            counter = None
+            if counter_library:
+                counter = (counter_library, os.path.join(work, "swaps-" + name))
+            window = Window(server, argv, title, cwd, log, cpus, counter)
             windows.append(window)
             running[name] = window
             window.wait_first_frame()
@@ -267,8 +581,10 @@ def main():
             return now
 
         cpu_before = cpu_now()
+        presented_before = {name: w.presented()[0] for name, w in running.items()}
         begin = time.perf_counter()
         time.sleep(args.seconds)
+        presented_after = {name: w.presented()[0] for name, w in running.items()}
         cpu_after = cpu_now()
         period = time.perf_counter() - begin
         if args.screenshot:
@@ -284,6 +600,9 @@ def main():
         report("CPU per frame, ms", {k: 1000 * v / frames for k, v in cpu.items()}, 2,
                {"floor": 1.15})
         report("CPU share, %", {k: 100 * v / period for k, v in cpu.items()}, 1, {})
+        if counter_library:
+            report("frames per second",
+                   {k: (presented_after[k] - presented_before[k]) / period for k in running}, 2, {})
         report("start-up median, ms",
                {k: 1000 * statistics.median(v) for k, v in startups.items()}, 1, {"bare": 1.5})
         report("peak RSS, MiB", {k: w.peak_rss_kib() / 1024 for k, w in running.items()}, 1,
