@@ -1,8 +1,9 @@
 // Everything a frame draws, one piece at a time, into a render texture of
 // the window's size, on the scene the frame-cost comparison paints: the grid
 // in both views (also on the mixed scene), drawn by the texture and by the
-// triangles that stand in without shaders, beside the per-cell rectangles
-// that both must match, the brush outline, the inspector (with the font cost split
+// flat rectangles in one draw (quads on SFML 2), beside the same rectangles as
+// two triangles each (SFML 3's way) and the per-cell rectangle shapes that
+// all must match, the brush outline, the inspector (with the font cost split
 // out), the palette, the status text, and a whole frame short of presenting.
 //
 // Every measured piece clears the texture first (the whole frame does its
@@ -14,10 +15,14 @@
 // Needs an X display: run it under xvfb-run. It works in the run folder, so
 // the font and the icons are the ones the program reads.
 //
-// With --size=WIDTHxHEIGHT the render texture has that size and shows the
-// picture through the view the program sets for a window of that size (the
-// largest scale that fits, centred), so every piece is drawn at that scale;
-// the default is the picture's own 650 x 550.
+// With --size=WIDTHxHEIGHT the target has that size and shows the picture
+// through the view the program sets for a window of that size (the largest
+// scale that fits, centred), so every piece is drawn at that scale; the
+// default is the picture's own 650 x 550. With --window the target is a
+// window of that size, drawn into but never presented, instead of a render
+// texture: the window's framebuffer is the one the program draws into, and
+// Mesa's llvmpipe fills flat quads far faster there than in a render
+// texture's (bench/README.md).
 
 #include "app/picture.hpp"
 #include "app/program_palette.hpp"
@@ -44,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -54,7 +60,7 @@ constexpr std::int32_t mouseY = 275;
 constexpr std::int32_t brushSize = 5;
 const sf::Color black{0, 0, 0, 255};
 
-void finish(sf::RenderTexture& target) {
+void finish(sf::RenderTarget& target) {
     [[maybe_unused]] const bool active = target.setActive(true);
     glFinish();
 }
@@ -79,9 +85,38 @@ void drawPerCellRectangles(const World& world, sf::RenderTarget& target, bool te
     }
 }
 
+// The flat rectangles of World::draw as two triangles each, in one draw: what
+// SFML 3 draws them as, which has no quads.
+void drawTwoTrianglesPerCell(const World& world, sf::RenderTarget& target, bool temperatureView) {
+    std::vector<sf::Vertex> vertices;
+    const auto edge = static_cast<float>(world.cellSize);
+    const std::int32_t p = world.pitch();
+    for (std::int32_t y = 0; y < world.height; ++y) {
+        for (std::int32_t x = 0; x < world.width; ++x) {
+            const tessolin::Cell& cell =
+                world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            const sf::Color colour = temperatureView
+                                         ? tessolin::temperatureColour(cell.temperature)
+                                         : tessolin::materialColour(cell.type).value_or(
+                                               tessolin::unknownColour);
+            const sf::Vector2f a{static_cast<float>(x * p), static_cast<float>(y * p)};
+            const sf::Vector2f c = a + sf::Vector2f{edge, edge};
+            const sf::Vector2f b{c.x, a.y};
+            const sf::Vector2f d{a.x, c.y};
+            for (const sf::Vector2f& corner : {a, b, c, a, c, d}) {
+                vertices.push_back(sf::Vertex{corner, colour});
+            }
+        }
+    }
+    target.draw(vertices.data(), vertices.size(), sf::PrimitiveType::Triangles,
+                sf::RenderStates(sf::BlendNone));
+}
+
 // Everything the benchmarks draw with, made once.
 struct Fixture {
-    sf::RenderTexture target;
+    sf::RenderTexture texture;
+    sf::RenderWindow window;
+    sf::RenderTarget* target = &texture;  // or the window
     World mixed = tessolin::bench::mixedScene();
     World painted = tessolin::bench::paintedScene();
     World running = tessolin::bench::paintedScene();  // stepped by the whole-frame benchmark
@@ -97,9 +132,9 @@ void addDrawing(const std::string& name, Fixture& f, std::function<void()> piece
     benchmark::RegisterBenchmark(name.c_str(), [&f, piece, beforeClear](benchmark::State& state) {
         for (auto _ : state) {
             beforeClear();
-            f.target.clear(black);
+            f.target->clear(black);
             piece();
-            finish(f.target);
+            finish(*f.target);
         }
     })
         ->UseRealTime()
@@ -117,23 +152,34 @@ void addPlain(const std::string& name, std::function<void()> work) {
 }
 
 void registerAll(Fixture& f) {
-    sf::RenderTarget& target = f.target;
+    sf::RenderTarget& target = *f.target;
     addDrawing("clear", f, [] {});
     for (const bool temperatureView : {false, true}) {
         const std::string view = temperatureView ? "temperature" : "material";
         for (const World* world : {&f.painted, &f.mixed}) {
             const std::string scene = world == &f.painted ? "painted" : "mixed";
-            // World::draw both ways: the texture (where shaders work, as
-            // here) and the triangles that stand in without shaders.
-            for (const bool triangles : {false, true}) {
-                addDrawing(std::string("grid/") + (triangles ? "triangles/" : "texture/") + view +
-                               "/" + scene,
-                           f, [world, &target, temperatureView, triangles] {
-                               tessolin::forceGridTriangles(triangles);
-                               world->draw(target, temperatureView);
-                               tessolin::forceGridTriangles(false);
-                           });
+            // World::draw both ways, after prepareGrid before the clear as
+            // the program does: the texture (where shaders work, as here)
+            // and the flat rectangles.
+            for (const auto path : {tessolin::GridPath::Texture, tessolin::GridPath::Rectangles}) {
+                const bool texture = path == tessolin::GridPath::Texture;
+                addDrawing(
+                    std::string("grid/") + (texture ? "texture/" : "rectangles/") + view + "/" +
+                        scene,
+                    f,
+                    [world, &target, temperatureView] {
+                        world->draw(target, temperatureView);
+                        tessolin::forceGridPath(std::nullopt);
+                    },
+                    [world, temperatureView, path] {
+                        tessolin::forceGridPath(path);
+                        tessolin::prepareGrid(*world, temperatureView);
+                    });
             }
+            addDrawing("grid/two_triangles_per_cell/" + view + "/" + scene, f,
+                       [world, &target, temperatureView] {
+                           drawTwoTrianglesPerCell(*world, target, temperatureView);
+                       });
             addDrawing("grid/per_cell_rectangles/" + view + "/" + scene, f,
                        [world, &target, temperatureView] {
                            drawPerCellRectangles(*world, target, temperatureView);
@@ -196,14 +242,19 @@ void registerAll(Fixture& f) {
     }, stepAndUpload);
 }
 
-// Takes --size=WIDTHxHEIGHT out of the arguments, which then go to Google
-// Benchmark; the picture's size without it, nothing for a size that is not one.
-std::optional<sf::Vector2u> takeSize(int& argc, char** argv) {
+// Takes --size=WIDTHxHEIGHT and --window out of the arguments, which then go
+// to Google Benchmark; the picture's size without it, nothing for a size that
+// is not one.
+std::optional<sf::Vector2u> takeOptions(int& argc, char** argv, bool& window) {
     sf::Vector2u size = tessolin::pictureSize;
     const char* const flag = "--size=";
     int kept = 1;
     bool good = true;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) {
+            window = true;
+            continue;
+        }
         if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) {
             argv[kept++] = argv[i];
             continue;
@@ -223,7 +274,8 @@ std::optional<sf::Vector2u> takeSize(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto size = takeSize(argc, argv);
+    bool window = false;
+    const auto size = takeOptions(argc, argv, window);
     if (!size) {
         std::cerr << "draw_bench: --size takes WIDTHxHEIGHT, each from 1 to 8192" << std::endl;
         return 2;
@@ -236,15 +288,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     Fixture fixture;
-    if (!tessolin::sfc::createRenderTexture(fixture.target, size->x, size->y) ||
+    if (window) {
+        tessolin::sfc::createWindow(fixture.window, size->x, size->y, "draw_bench");
+        fixture.target = &fixture.window;
+    }
+    if ((window ? !fixture.window.isOpen()
+                : !tessolin::sfc::createRenderTexture(fixture.texture, size->x, size->y)) ||
         !tessolin::sfc::openFont(fixture.font, tessolin::fontFile) ||
         fixture.palette.items.size() != 6) {
-        std::cerr << "cannot set up: render texture, font or icons missing" << std::endl;
+        std::cerr << "cannot set up: target, font or icons missing" << std::endl;
         return 1;
     }
     fixture.palette.selected = 2;  // water, the last material the frame-cost comparison paints
-    fixture.target.setView(tessolin::pictureView(tessolin::fitPicture(*size), *size));
-    benchmark::AddCustomContext("target", std::to_string(size->x) + "x" + std::to_string(size->y));
+    fixture.target->setView(tessolin::pictureView(tessolin::fitPicture(*size), *size));
+    benchmark::AddCustomContext("target", std::string(window ? "window " : "render texture ") +
+                                              std::to_string(size->x) + "x" +
+                                              std::to_string(size->y));
     registerAll(fixture);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,7 +1,9 @@
 // The cheapest frame the frame-cost comparison knows of: the program's
 // picture drawn the way the program draws it, with nothing else to do. The
-// 50 x 50 grid is one texture drawn by GridTexture, uploaded before the
-// window's clear, with about a tenth of its cells changing in every frame;
+// 50 x 50 grid, with about a tenth of its cells changing in every frame, is
+// drawn the way World::draw prefers (preferredGridPath): the flat rectangles
+// in one draw, or one texture drawn by GridTexture, uploaded before the
+// window's clear;
 // then the brush outline, the readout's three lines, the palette column and
 // the status text's three lines, in a 650 x 550 window at 15 frames per
 // second. There is no simulation, no input polling and no per-cell lookup of
@@ -15,6 +17,7 @@
 #include "app/status_overlay.hpp"
 #include "render/cell_readout.hpp"
 #include "render/colours.hpp"
+#include "render/grid_renderer.hpp"
 #include "render/grid_texture.hpp"
 #include "render/sfml_compat.hpp"
 #include "world/world.hpp"
@@ -75,14 +78,19 @@ int main() {
         while (const auto event = tessolin::sfc::pollEvent(window)) {
             if (event->kind == tessolin::sfc::Event::Kind::Closed) window.close();
         }
+        const bool texture = tessolin::preferredGridPath == tessolin::GridPath::Texture;
         // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
-        if (!grid.upload(cells, geometry)) {
+        if (texture && !grid.upload(cells, geometry)) {
             std::cerr << "frame floor: the grid texture cannot be drawn here (no shaders?)"
                       << std::endl;
             return 1;
         }
         window.clear(sf::Color::Black);
-        grid.draw(window);
+        if (texture) {
+            grid.draw(window);
+        } else {
+            tessolin::drawCellRectangles(window, cells, geometry);
+        }
         window.draw(outline);
         if (haveFont) {
             readout.setString("sand\nTemp: " + std::to_string(frame % 1000) + ".00\nState: powder");

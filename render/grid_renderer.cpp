@@ -2,6 +2,7 @@
 #include "render/grid_renderer.hpp"
 #include "render/grid_texture.hpp"
 #include "render/scaled_drawing.hpp"
+#include "render/sfml_compat.hpp"
 #include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -39,8 +40,6 @@ std::uint8_t channel(float value) {
     return static_cast<std::uint8_t>(value);
 }
 
-constexpr int verticesPerCell = 6;  // two triangles per square
-
 }  // namespace
 
 std::optional<sf::Color> materialColour(std::string_view type) {
@@ -71,8 +70,10 @@ struct GridDrawing {
     bool uploaded = false;           // ... and loaded into the texture
     const World* preparedWorld = nullptr;  // what prepareGrid did them for, until the draw
     bool preparedView = false;
-    bool trianglesForced = false;
-    GridPath lastPath = GridPath::Triangles;
+    std::optional<GridPath> forced;
+    GridPath lastPath = GridPath::Rectangles;
+
+    GridPath wanted() const { return forced.value_or(preferredGridPath); }
 };
 
 GridDrawing& gridDrawing() {
@@ -80,40 +81,8 @@ GridDrawing& gridDrawing() {
     return *drawing;
 }
 
-// Two triangles per cell, all in one draw. As in the shader, a cell ends a
-// pixel before the next one begins where its gap is narrower than a pixel.
-void drawTriangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
-                   const GridGeometry& geometry) {
-    std::vector<sf::Vertex> vertices;
-    vertices.reserve(colours.size() * verticesPerCell);
-    const std::int32_t p = geometry.pitch();
-    const sf::Vector2f scale = pixelsPerUnit(target);
-    const float across = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.x);
-    const float down = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.y);
-    for (std::int32_t y = 0; y < geometry.rows; ++y) {
-        for (std::int32_t x = 0; x < geometry.columns; ++x) {
-            const sf::Color colour = colours[geometry.index(x, y)];
-            const auto left = static_cast<float>(x * p);
-            const auto top = static_cast<float>(y * p);
-            const sf::Vector2f a{left, top};
-            const sf::Vector2f b{left + across, top};
-            const sf::Vector2f c{left + across, top + down};
-            const sf::Vector2f d{left, top + down};
-            for (const sf::Vector2f& corner : {a, b, c, a, c, d}) {
-                vertices.push_back(sf::Vertex{corner, colour});
-            }
-        }
-    }
-    // Every colour is opaque, so blending would give the source colour anyway;
-    // writing it straight spares the rasteriser the blend.
-    if (!vertices.empty()) {
-        target.draw(vertices.data(), vertices.size(), sf::PrimitiveType::Triangles,
-                    sf::RenderStates(sf::BlendNone));
-    }
-}
-
 // Works out the colours of the world's cells for the view into `drawing`,
-// and uploads them unless the triangles are forced.
+// and uploads them when the texture is the way to draw them.
 void prepareColours(GridDrawing& drawing, const World& world, bool temperatureView) {
     const GridGeometry geometry{world.width, world.height, world.cellSize, world.cellGap};
     drawing.colours.resize(static_cast<std::size_t>(world.width) *
@@ -135,14 +104,39 @@ void prepareColours(GridDrawing& drawing, const World& world, bool temperatureVi
         }
     }
     drawing.uploaded =
-        !drawing.trianglesForced && drawing.texture.upload(drawing.colours, geometry);
+        drawing.wanted() == GridPath::Texture && drawing.texture.upload(drawing.colours, geometry);
 }
 
 }  // namespace
 
 GridPath lastGridPath() { return gridDrawing().lastPath; }
 
-void forceGridTriangles(bool force) { gridDrawing().trianglesForced = force; }
+void forceGridPath(std::optional<GridPath> path) { gridDrawing().forced = path; }
+
+void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
+                        const GridGeometry& geometry) {
+    if (geometry.columns <= 0 || geometry.rows <= 0 ||
+        colours.size() != static_cast<std::size_t>(geometry.columns) *
+                              static_cast<std::size_t>(geometry.rows)) {
+        return;
+    }
+    std::vector<sf::Vertex> vertices;
+    vertices.reserve(colours.size() * sfc::verticesPerRectangle);
+    const std::int32_t p = geometry.pitch();
+    const sf::Vector2f scale = pixelsPerUnit(target);
+    const float across = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.x);
+    const float down = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.y);
+    for (std::int32_t y = 0; y < geometry.rows; ++y) {
+        for (std::int32_t x = 0; x < geometry.columns; ++x) {
+            const sf::Vector2f corner{static_cast<float>(x * p), static_cast<float>(y * p)};
+            sfc::appendRectangle(vertices, corner, corner + sf::Vector2f{across, down},
+                                 colours[geometry.index(x, y)]);
+        }
+    }
+    // Every colour is opaque, so blending would give the source colour anyway;
+    // writing it straight spares the rasteriser the blend.
+    sfc::drawRectangles(target, vertices, sf::RenderStates(sf::BlendNone));
+}
 
 void prepareGrid(const World& world, bool temperatureView) {
     GridDrawing& drawing = gridDrawing();
@@ -162,8 +156,8 @@ void World::draw(sf::RenderTarget& target, bool temperatureView) const {
         drawing.lastPath = GridPath::Texture;
         return;
     }
-    drawTriangles(target, drawing.colours, GridGeometry{width, height, cellSize, cellGap});
-    drawing.lastPath = GridPath::Triangles;
+    drawCellRectangles(target, drawing.colours, GridGeometry{width, height, cellSize, cellGap});
+    drawing.lastPath = GridPath::Rectangles;
 }
 
 }  // namespace tessolin

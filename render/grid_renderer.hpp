@@ -2,29 +2,58 @@
 
 // How World::draw paints the grid. The picture is the same either way.
 
+#include "render/grid_texture.hpp"
+#include "render/sfml_compat.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <optional>
+#include <vector>
+
 namespace tessolin {
 
 struct World;
 
 enum class GridPath {
-    Texture,    // one texel per cell, scaled up by a shader (GridTexture)
-    Triangles,  // two triangles per cell in one batched draw, where shaders are missing
+    Texture,     // one texel per cell, scaled up by a shader (GridTexture)
+    Rectangles,  // one flat rectangle per cell, all in one draw
 };
 
-// The way the last call of World::draw took: Texture where shaders work,
-// unless the triangles are forced; Triangles before the first call.
+// The way World::draw takes where nothing is forced and shaders work: the
+// rectangles where SFML draws them as quads (SFML 2), the texture elsewhere
+// (SFML 3, which draws a rectangle as two triangles: as costly as the
+// shader under Mesa's llvmpipe, or more). Where shaders are missing it is
+// always the rectangles. Kept for speed: in a window, the quads cost 1.0,
+// 2.6 and 4.4 ms of CPU a frame at 650 x 550, 1300 x 1100 and 1920 x 1080
+// against the shader's 2.5, 9.9 and 10.7 (draw_bench --window, grid less
+// clear, medians of 5); in a render texture llvmpipe takes no such fast
+// path, and there the quads cost as much as the shader or more
+// (bench/README.md).
+inline constexpr GridPath preferredGridPath =
+    sfc::rectanglesAreQuads ? GridPath::Rectangles : GridPath::Texture;
+
+// The way the last call of World::draw took; Rectangles before the first call.
 GridPath lastGridPath();
 
-// For tests and benchmarks: draw with the triangles even where shaders work.
-void forceGridTriangles(bool force);
+// For tests and benchmarks: draw the grid this way (the texture only where
+// shaders work), or as preferredGridPath says with std::nullopt.
+void forceGridPath(std::optional<GridPath> path);
 
 // The first half of the next World::draw of this world in this view, done
 // ahead of it: works out the cell colours, with their "Unknown type: "
-// messages, and uploads them to the grid's texture. A frame calls it before
-// it clears the window (GridTexture::upload says why), and the draw then
-// only puts the texture on the target. It serves that one draw, of the same
-// world, unchanged, in the same view; any other draw works everything out
-// itself, as it does without this step.
+// messages, and uploads them to the grid's texture when the draw is to use
+// it. A frame calls it before it clears the window (GridTexture::upload says
+// why), and the draw then only puts the grid on the target. It serves that
+// one draw, of the same world, unchanged, in the same view; any other draw
+// works everything out itself, as it does without this step.
 void prepareGrid(const World& world, bool temperatureView);
+
+// The grid as World::draw's rectangles draw it: cell (x, y) is the square at
+// (x * pitch, y * pitch) in the target's view, in the colour at
+// geometry.index(x, y); the gaps are left as they are. Where a gap is
+// narrower than a pixel, a cell ends a pixel before the next one begins, as
+// in the shader, so every gap shows.
+void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
+                        const GridGeometry& geometry);
 
 }  // namespace tessolin

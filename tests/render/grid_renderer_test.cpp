@@ -10,6 +10,7 @@
 
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace tessolin {
@@ -122,20 +123,20 @@ World everyColourWorld() {
     return world;
 }
 
-const char* name(GridPath path) { return path == GridPath::Texture ? "Texture" : "Triangles"; }
+const char* name(GridPath path) { return path == GridPath::Texture ? "Texture" : "Rectangles"; }
 
-// Each test runs once for each way of drawing: the texture, and the
-// triangles that stand in where shaders are missing.
+// Each test runs once for each way of drawing: the texture, and the flat
+// rectangles (quads on SFML 2, triangles on SFML 3).
 class GridPaths : public ::testing::TestWithParam<GridPath> {
 protected:
     void SetUp() override {
         TESSOLIN_NEED_DISPLAY();
         if (GetParam() == GridPath::Texture && !sf::Shader::isAvailable()) {
-            GTEST_SKIP() << "no shaders here: the grid is drawn with the triangles";
+            GTEST_SKIP() << "no shaders here: the grid is drawn with the rectangles";
         }
-        forceGridTriangles(GetParam() == GridPath::Triangles);
+        forceGridPath(GetParam());
     }
-    void TearDown() override { forceGridTriangles(false); }
+    void TearDown() override { forceGridPath(std::nullopt); }
 
     // World::draw onto black in a target of the given size, after
     // prepareGrid before the target's clear when `prepared`, as a frame does;
@@ -264,7 +265,7 @@ TEST_P(GridPaths, DrawOfAnotherWorldOrViewThanThePreparedOneDrawsThatOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GridPaths,
-                         ::testing::Values(GridPath::Texture, GridPath::Triangles),
+                         ::testing::Values(GridPath::Texture, GridPath::Rectangles),
                          [](const ::testing::TestParamInfo<GridPath>& way) {
                              return std::string(name(way.param));
                          });
