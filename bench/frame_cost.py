@@ -18,13 +18,13 @@ ratios to the bare window and to the floor:
   the median of several alternating starts;
 - peak resident memory (VmHWM) of the sampled run.
 
-With --sizes it compares the program with the bare window at larger sizes
-instead: for each size, the program (painted at 650 x 550, then resized, or
-switched to full screen with F11) and the bare window at the same size run
-one after the other on the same server, in rounds that alternate which goes
-first, and it prints the medians and spreads over the rounds of the CPU
-share, the CPU per frame presented and the frames presented per second, and
-the program's ratios to the bare window.
+With --sizes it compares the program with the bare window and the floor at
+larger sizes instead: for each size, the program (painted at 650 x 550, then
+resized, or switched to full screen with F11), the floor and the bare window
+at the same size run one after the other on the same server, in rounds that
+turn which goes first, and it prints the medians and ranges over the rounds
+of the CPU share, the CPU per frame presented and the frames presented per
+second, and the ratios to the bare window and the floor.
 
 Frames are counted inside each process by bench/swap_counter.so (LD_PRELOAD,
 glXSwapBuffers); where it sees none, CPU per frame assumes 15 frames a
@@ -58,6 +58,8 @@ import e2e_harness as h  # noqa: E402
 import e2e_image as im  # noqa: E402
 
 PROBES = ((5, 5), (544, 544))  # window pixels inside cells (0, 0) and (49, 49)
+# The floor's scene has rock in the bottom rows; cells (0, 0) and (25, 0) are air.
+FLOOR_CELLS = ((0, 0), (25, 0))
 PAINTED = ("sand", "rock", "water")
 FRAME_RATE = 15
 PROGRAM_TITLE = "Tessolin"
@@ -124,12 +126,17 @@ class Window:
         self.wid = self.server.find_window(self.title, self.check_alive, timeout, interval=0)
         if place is not None:
             self.server.move_window(self.wid, *place)
-        self.origin = self.server.geometry(self.wid)[:2]
+        geometry = self.server.geometry(self.wid)
+        self.origin = geometry[:2]
+        probes = PROBES
+        if self.title == FLOOR_TITLE:
+            box = im.fit(*geometry[2:])
+            probes = [im.unit_pixel(box, *im.centre(*cell)) for cell in FLOOR_CELLS]
 
         def first_frame():
             self.check_alive()
-            picture = self.grab()
-            return all(picture.getpixel(p) == im.MATERIALS["air"] for p in PROBES)
+            picture = self.server.grab(geometry)
+            return all(picture.getpixel(p) == im.MATERIALS["air"] for p in probes)
         h.wait_until(first_frame, timeout, "the first frame of %s" % self.title, interval=0)
         return time.perf_counter() - self.start
 
@@ -371,6 +378,19 @@ def run_bare(server, size, bare_path, work, log, cpus, counter, args):
         window.stop()
 
 
+def run_floor(server, size, floor_path, folder, log, cpus, counter, args):
+    argv = [floor_path] + (["full"] if size.full else [size.width, size.height])
+    window = Window(server, argv, FLOOR_TITLE, folder, log, cpus, counter)
+    try:
+        window.wait_first_frame(place=None if size.full else (0, 0))
+        box = im.fit(size.width, size.height)
+        server.input("mousemove", "--window", window.wid, *im.unit_pixel(box, *GRID_MIDDLE))
+        time.sleep(args.settle)
+        return sample(server, window, args.seconds)
+    finally:
+        window.stop()
+
+
 def spread(values):
     """The median and the range of some figures, as "median (low-high)"."""
     values = [v for v in values if v == v]  # without NaN
@@ -384,9 +404,10 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def compare_sizes(args, build, run_dir, bare_path, cpus):
-    """The program, the bare window and, with --baseline, another build of the
-    program at each size, one after the other on the same server, in rounds."""
+def compare_sizes(args, build, run_dir, bare_path, floor_path, cpus):
+    """The program, the floor, the bare window and, with --baseline, other
+    builds of the program at each size, one after the other on the same
+    server, in rounds."""
     counter_library = os.path.join(build, "bench", "swap_counter.so")
     if not os.path.exists(counter_library):
         print("no %s: frames are not counted" % counter_library)
@@ -400,7 +421,7 @@ def compare_sizes(args, build, run_dir, bare_path, cpus):
         for name, other in zip(baselines, args.baseline):
             folders[name] = fresh_run_folder(os.path.join(os.path.abspath(other), "run"),
                                              os.path.join(work, name))
-        subjects = ["program"] + baselines + ["bare"]
+        subjects = ["program"] + baselines + ["floor", "bare"]
         log = open(os.path.join(work, "output.log"), "w")
         for size in args.sizes:
             if size.screen() not in servers:
@@ -428,13 +449,17 @@ def compare_sizes(args, build, run_dir, bare_path, cpus):
                     if counter_library:
                         counter = (counter_library, os.path.join(work, "swaps-%d" % runs_made))
                     screenshot = None
-                    if args.screenshot and round_number == args.rounds - 1 and who != "bare":
+                    if (args.screenshot and round_number == args.rounds - 1
+                            and who not in ("bare", "floor")):
                         stem, ext = os.path.splitext(args.screenshot)
                         screenshot = "%s-%s%s%s" % (stem, "" if who == "program" else who + "-",
                                                     size.name.replace(" ", "-"), ext or ".png")
                     if who == "bare":
                         figures = run_bare(server, size, bare_path, work, log, cpus, counter,
                                            args)
+                    elif who == "floor":
+                        figures = run_floor(server, size, floor_path, folders["program"], log,
+                                            cpus, counter, args)
                     else:
                         figures = run_program(server, size, folders[who], log, cpus, counter,
                                               args, screenshot)
@@ -452,9 +477,10 @@ def compare_sizes(args, build, run_dir, bare_path, cpus):
         columns = (("CPU, % of a core", "cpu_share"), ("CPU ms per frame", "cpu_per_frame"),
                    ("frames per second", "fps"), ("presenting, ms", "present_ms"),
                    ("X server, %", "server_share"))
+        ratio_names = (["%s / bare" % who for who in subjects[:-1]] + ["program / floor"]
+                       + ["program / %s" % name for name in baselines])
         print("%-20s %s  %s" % ("", "  ".join("%-20s" % who for who in subjects),
-                                 "  ".join("%-14s" % ("%s / bare" % who) for who in subjects[:-1])
-                                 + "".join("  program / %s" % name for name in baselines)))
+                                 "  ".join("%-18s" % name for name in ratio_names)))
         for size in args.sizes:
             print("%s:" % size.name)
             for label, key in columns:
@@ -464,9 +490,10 @@ def compare_sizes(args, build, run_dir, bare_path, cpus):
                 if key in ("cpu_share", "cpu_per_frame"):
                     ratios = [ratio(median(figures[who]), median(figures["bare"]))
                               for who in subjects[:-1]]
+                    ratios.append(ratio(median(figures["program"]), median(figures["floor"])))
                     ratios += [ratio(median(figures["program"]), median(figures[name]))
                                for name in baselines]
-                    line += "  " + "  ".join("%-14.2f" % r for r in ratios)
+                    line += "  " + "  ".join("%-18.2f" % r for r in ratios)
                 print(line)
         return 0
     except h.CheckFailed as failure:
@@ -525,7 +552,7 @@ def main():
         os.environ["LP_NUM_THREADS"] = str(len(cpus))
 
     if args.sizes:
-        return compare_sizes(args, build, run_dir, bare_path, cpus)
+        return compare_sizes(args, build, run_dir, bare_path, floor_path, cpus)
 
     counter_library = os.path.join(build, "bench", "swap_counter.so")
     if not os.path.exists(counter_library):

@@ -1,55 +1,87 @@
 // The cheapest frame the frame-cost comparison knows of: the program's
 // picture drawn the way the program draws it, with nothing else to do. The
-// 50 x 50 grid, with about a tenth of its cells changing in every frame, is
-// drawn the way World::draw prefers (preferredGridPath): the flat rectangles
-// in one draw, or one texture drawn by GridTexture, uploaded before the
-// window's clear;
+// 50 x 50 grid holds the painted scene of the benchmarks as it lies after 300
+// steps (a rock floor, a sand heap, water spread out; about 110 runs of one
+// colour in its rows, as the program's painted grid holds while it is
+// sampled), and is drawn in every frame the way World::draw prefers
+// (preferredGridPath): the flat rectangles in one draw, or one texture drawn
+// by GridTexture, uploaded before the window's clear;
 // then the brush outline, the readout's three lines, the palette column and
-// the status text's three lines, in a 650 x 550 window at 15 frames per
-// second. There is no simulation, no input polling and no per-cell lookup of
-// names. It ends when the window is closed.
+// the status text's three lines, at 15 frames per second, through the view
+// the program sets for the window's size, texts rasterised at the shown size
+// as the program's are. There is no simulation, no input polling and no
+// per-cell lookup of names. It ends when the window is closed.
+//
+//   frame_floor                  a 650 x 550 window
+//   frame_floor WIDTH HEIGHT     a window of that size
+//   frame_floor full             full screen at the desktop's resolution
 //
 // It reads the font and the icons from its working directory, the program's
-// run folder. Its first frame shows air in every cell, the colour an outside
-// observer waits for.
+// run folder. The scene's top-left and bottom-right cells are air, the colour
+// an outside observer waits for.
 
+#include "app/picture.hpp"
 #include "app/program_palette.hpp"
 #include "app/status_overlay.hpp"
+#include "bench/scenes.hpp"
 #include "render/cell_readout.hpp"
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
 #include "render/grid_texture.hpp"
+#include "render/scaled_drawing.hpp"
 #include "render/sfml_compat.hpp"
 #include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
-int main() {
+namespace {
+
+constexpr int settleSteps = 300;
+
+}  // namespace
+
+int main(int argc, char** argv) {
     sf::RenderWindow window;
-    tessolin::sfc::createWindow(window, 650, 550, "frame floor");
+    const std::string title = "frame floor";
+    if (argc == 2 && std::string(argv[1]) == "full") {
+        tessolin::sfc::createFullScreenWindow(window, title);
+    } else if (argc == 1 || argc == 3) {
+        const unsigned long width = argc == 3 ? std::strtoul(argv[1], nullptr, 10) : 650;
+        const unsigned long height = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 550;
+        if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+            std::cerr << "frame_floor: the size must be two whole numbers from 1 to 16384\n";
+            return 2;
+        }
+        tessolin::sfc::createWindow(window, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height), title);
+    } else {
+        std::cerr << "usage: frame_floor [WIDTH HEIGHT | full]\n";
+        return 2;
+    }
     if (!window.isOpen()) return 1;
     window.setFramerateLimit(15);
 
-    // A new world, for its grid geometry and its element names only.
-    const tessolin::World world;
-    const tessolin::GridGeometry geometry{world.width, world.height, world.cellSize,
-                                          world.cellGap};
-    // The colours cells change to: every element's material colour.
-    using tessolin::materialColour;
-    std::vector<sf::Color> materials;
-    for (const std::string& element : world.elementNames) {
-        materials.push_back(*materialColour(element));
+    // The scene's cell colours, row by row, worked out once.
+    tessolin::World scene = tessolin::bench::paintedScene();
+    for (int step = 0; step < settleSteps; ++step) scene.update();
+    const tessolin::GridGeometry geometry{scene.width, scene.height, scene.cellSize,
+                                          scene.cellGap};
+    std::vector<sf::Color> cells(static_cast<std::size_t>(scene.width) *
+                                 static_cast<std::size_t>(scene.height));
+    for (std::int32_t x = 0; x < scene.width; ++x) {
+        for (std::int32_t y = 0; y < scene.height; ++y) {
+            const tessolin::Cell& cell =
+                scene.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            cells[geometry.index(x, y)] =
+                tessolin::materialColour(cell.type).value_or(tessolin::unknownColour);
+        }
     }
-    std::vector<sf::Color> cells(
-        static_cast<std::size_t>(world.width) * static_cast<std::size_t>(world.height),
-        *materialColour("air"));
-    const std::size_t changedPerFrame = cells.size() / 10;
     tessolin::GridTexture grid;
 
     tessolin::ElementPalette palette = tessolin::programPalette();
@@ -70,9 +102,6 @@ int main() {
     outline.setOutlineColor(sf::Color::Red);
     outline.setOutlineThickness(2.0f);
 
-    std::minstd_rand random(1);
-    std::uniform_int_distribution<std::size_t> anyCell(0, cells.size() - 1);
-    std::uniform_int_distribution<std::size_t> anyMaterial(0, materials.size() - 1);
     std::uint64_t frame = 0;
     while (window.isOpen()) {
         while (const auto event = tessolin::sfc::pollEvent(window)) {
@@ -85,6 +114,8 @@ int main() {
                       << std::endl;
             return 1;
         }
+        const tessolin::PictureFit fit = tessolin::fitPicture(window.getSize());
+        window.setView(tessolin::pictureView(fit, window.getSize()));
         window.clear(sf::Color::Black);
         if (texture) {
             grid.draw(window);
@@ -94,18 +125,15 @@ int main() {
         window.draw(outline);
         if (haveFont) {
             readout.setString("sand\nTemp: " + std::to_string(frame % 1000) + ".00\nState: powder");
-            window.draw(readout);
+            tessolin::drawScaledText(window, readout);
         }
         palette.draw(window);
         if (haveFont) {
             status.setString("selected element: sand\ndisplay mode: standard\nFPS: " +
                              std::to_string(frame++ % 16));
-            window.draw(status);
+            tessolin::drawScaledText(window, status);
         }
         window.display();
-        for (std::size_t i = 0; i < changedPerFrame; ++i) {
-            cells[anyCell(random)] = materials[anyMaterial(random)];
-        }
     }
     return 0;
 }

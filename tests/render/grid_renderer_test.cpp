@@ -138,15 +138,16 @@ protected:
     }
     void TearDown() override { forceGridPath(std::nullopt); }
 
-    // World::draw onto black in a target of the given size, after
-    // prepareGrid before the target's clear when `prepared`, as a frame does;
-    // checks it took this test's way.
+    // World::draw onto black in a target of the given size, through `view`
+    // if one is given, after prepareGrid before the target's clear when
+    // `prepared`, as a frame does; checks it took this test's way.
     sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550},
-                   bool prepared = false) {
+                   bool prepared = false, const std::optional<sf::View>& view = std::nullopt) {
         if (prepared) prepareGrid(world, temperatureView);
-        const sf::Image image =
-            renderToImage(target, size, sf::Color::Black,
-                          [&](sf::RenderTarget& t) { world.draw(t, temperatureView); });
+        const sf::Image image = renderToImage(target, size, sf::Color::Black, [&](sf::RenderTarget& t) {
+            if (view) t.setView(*view);
+            world.draw(t, temperatureView);
+        });
         EXPECT_EQ(lastGridPath(), GetParam()) << "World::draw took the other way";
         return image;
     }
@@ -168,34 +169,41 @@ TEST_P(GridPaths, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
 
 // The same target drawn again and again, resized between frames as a window
 // is (one unit per pixel), smaller and larger than the grid, the views
-// alternating, each frame once with the draw working out the colours and
-// once after prepareGrid before the target's clear; each frame is drawn
-// right after the reference, in another target, so the texture is brought up
-// to date while the other target's context is the current one.
+// alternating, then at twice the size through a view of the grid's own,
+// each frame once with the draw working out the colours and once after
+// prepareGrid before the target's clear; each frame is drawn right after the
+// reference, in another target, so the texture is brought up to date while
+// the other target's context is the current one.
 TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
     const World world = everyColourWorld();
     struct Frame {
         sf::Vector2u size;
         bool temperatureView;
+        bool twice = false;  // through a view of 650 x 550 units: 2 pixels per unit
     };
     const Frame frames[] = {
-        {{650, 550}, false}, {{650, 550}, true},  {{800, 600}, true},
-        {{800, 600}, false}, {{400, 300}, false}, {{400, 300}, true},
-        {{1, 1}, false},     {{650, 550}, true},  {{650, 550}, false},
+        {{650, 550}, false},         {{650, 550}, true},         {{800, 600}, true},
+        {{800, 600}, false},         {{400, 300}, false},        {{400, 300}, true},
+        {{1, 1}, false},             {{650, 550}, true},         {{650, 550}, false},
+        {{1300, 1100}, false, true}, {{1300, 1100}, true, true},
     };
     sf::RenderTexture referenceTarget;
     CaptureStream out(std::cout);  // the unknown names' messages
     for (const Frame& frame : frames) {
+        std::optional<sf::View> view;
+        if (frame.twice) view = sf::View(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f));
         for (const bool prepared : {false, true}) {
-            const sf::Image reference = renderToImage(
-                referenceTarget, frame.size, sf::Color::Black,
-                [&](sf::RenderTarget& t) { drawCellByCell(t, world, frame.temperatureView); });
-            const sf::Image drawn = draw(world, frame.temperatureView, frame.size, prepared);
+            const sf::Image reference =
+                renderToImage(referenceTarget, frame.size, sf::Color::Black, [&](sf::RenderTarget& t) {
+                    if (view) t.setView(*view);
+                    drawCellByCell(t, world, frame.temperatureView);
+                });
+            const sf::Image drawn = draw(world, frame.temperatureView, frame.size, prepared, view);
             SCOPED_TRACE(::testing::Message()
-                         << frame.size.x << " x " << frame.size.y << ", "
-                         << (frame.temperatureView ? "temperature" : "material") << " view"
+                         << frame.size.x << " x " << frame.size.y << (frame.twice ? " at 2x" : "")
+                         << ", " << (frame.temperatureView ? "temperature" : "material") << " view"
                          << (prepared ? ", prepared" : ""));
-            expectGrid(drawn, world, frame.temperatureView);
+            if (!frame.twice) expectGrid(drawn, world, frame.temperatureView);
             ASSERT_EQ(drawn.getSize(), reference.getSize());
             for (unsigned px = 0; px < frame.size.x; ++px) {
                 for (unsigned py = 0; py < frame.size.y; ++py) {
