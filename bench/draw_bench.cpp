@@ -1,9 +1,9 @@
 // Everything a frame draws, one piece at a time, into a render texture of
 // the window's size, on the scene the frame-cost comparison paints: the grid
 // in both views (also on the mixed scene), drawn by the texture and by the
-// flat rectangles in one draw (quads on SFML 2), beside the same rectangles as
-// two triangles each (SFML 3's way) and the per-cell rectangle shapes that
-// all must match, the brush outline, the inspector (with the font cost split
+// flat rectangles in one draw (quads on SFML 2), beside every cell as two
+// triangles in one draw and the per-cell rectangle shapes that all must
+// match, the brush outline, the inspector (with the font cost split
 // out), the palette, the status text, and a whole frame short of presenting.
 //
 // Every measured piece clears the texture first (the whole frame does its
@@ -85,8 +85,8 @@ void drawPerCellRectangles(const World& world, sf::RenderTarget& target, bool te
     }
 }
 
-// The flat rectangles of World::draw as two triangles each, in one draw: what
-// SFML 3 draws them as, which has no quads.
+// Every cell as two triangles, in one draw: what a rasteriser that takes no
+// fast path for quads meets (SFML 3 has no quads).
 void drawTwoTrianglesPerCell(const World& world, sf::RenderTarget& target, bool temperatureView) {
     std::vector<sf::Vertex> vertices;
     const auto edge = static_cast<float>(world.cellSize);

@@ -107,6 +107,8 @@ void prepareColours(GridDrawing& drawing, const World& world, bool temperatureVi
         drawing.wanted() == GridPath::Texture && drawing.texture.upload(drawing.colours, geometry);
 }
 
+const sf::Color gapColour{0, 0, 0, 255};
+
 }  // namespace
 
 GridPath lastGridPath() { return gridDrawing().lastPath; }
@@ -121,17 +123,29 @@ void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& 
         return;
     }
     std::vector<sf::Vertex> vertices;
-    vertices.reserve(colours.size() * sfc::verticesPerRectangle);
     const std::int32_t p = geometry.pitch();
     const sf::Vector2f scale = pixelsPerUnit(target);
     const float across = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.x);
     const float down = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.y);
+    // One rectangle per run of one colour in a row, across the gaps inside it
+    // (kept for speed: the header gives the figures) ...
     for (std::int32_t y = 0; y < geometry.rows; ++y) {
-        for (std::int32_t x = 0; x < geometry.columns; ++x) {
-            const sf::Vector2f corner{static_cast<float>(x * p), static_cast<float>(y * p)};
-            sfc::appendRectangle(vertices, corner, corner + sf::Vector2f{across, down},
-                                 colours[geometry.index(x, y)]);
+        const auto top = static_cast<float>(y * p);
+        for (std::int32_t x = 0; x < geometry.columns;) {
+            const sf::Color colour = colours[geometry.index(x, y)];
+            std::int32_t end = x + 1;
+            while (end < geometry.columns && colours[geometry.index(end, y)] == colour) ++end;
+            sfc::appendRectangle(vertices, {static_cast<float>(x * p), top},
+                                 {static_cast<float>((end - 1) * p) + across, top + down}, colour);
+            x = end;
         }
+    }
+    // ... then the gaps between columns painted over, down the whole grid.
+    const auto bottom = static_cast<float>(geometry.rows * p);
+    for (std::int32_t x = 0; x + 1 < geometry.columns; ++x) {
+        const auto left = static_cast<float>(x * p) + across;
+        sfc::appendRectangle(vertices, {left, 0.0f}, {static_cast<float>((x + 1) * p), bottom},
+                             gapColour);
     }
     // Every colour is opaque, so blending would give the source colour anyway;
     // writing it straight spares the rasteriser the blend.

@@ -50,9 +50,22 @@ void prepareGrid(const World& world, bool temperatureView);
 
 // The grid as World::draw's rectangles draw it: cell (x, y) is the square at
 // (x * pitch, y * pitch) in the target's view, in the colour at
-// geometry.index(x, y); the gaps are left as they are. Where a gap is
-// narrower than a pixel, a cell ends a pixel before the next one begins, as
-// in the shader, so every gap shows.
+// geometry.index(x, y), and the gaps between columns are painted black; the
+// gaps between rows and after the last column are left as they are (the
+// frame clears them black). Where a gap is narrower than a pixel, a cell
+// ends a pixel before the next one begins, as in the shader, so every gap
+// shows.
+//
+// Each run of cells of one colour in a row is one rectangle across the gaps
+// inside it, and a black strip down the grid then covers each gap between
+// columns. Kept for speed: in a 1920 x 1080 window, the painted scene's grid
+// costs 0.77 ms of CPU a frame against 1.44 with one rectangle per cell on 2
+// llvmpipe threads, and 2.35 against 3.0 on 15 (draw_bench --window,
+// grid/rectangles less clear, medians of 6 alternating runs of each); the
+// whole program at 1920 x 1080 on 2 CPUs took 0.74, 1.00 and 0.89 times
+// the CPU of one rectangle per cell in three sets of rounds (frame_cost.py
+// --sizes --cpus 2). A grid with no two neighbours alike in a row gains
+// nothing and draws 49 strips more.
 void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
                         const GridGeometry& geometry);
 

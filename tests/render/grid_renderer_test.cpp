@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tessolin {
 namespace {
@@ -123,6 +124,22 @@ World everyColourWorld() {
     return world;
 }
 
+// Rows of runs of one colour, from one cell to the whole row, so that runs
+// start and end at every column and cross every gap between columns.
+World runsWorld() {
+    World world;
+    const char* types[] = {"sand", "rock", "water", "air", "lava"};
+    for (std::size_t y = 0; y < 50; ++y) {
+        const std::size_t length = y % 10 == 9 ? 50 : y % 10 + 1;
+        for (std::size_t x = 0; x < 50; ++x) {
+            Cell& cell = world.cells[x][y];
+            cell.type = types[((x + y) / length + y) % 5];
+            cell.temperature = static_cast<float>((x + y) / length % 4) * 700.0f;
+        }
+    }
+    return world;
+}
+
 const char* name(GridPath path) { return path == GridPath::Texture ? "Texture" : "Rectangles"; }
 
 // Each test runs once for each way of drawing: the texture, and the flat
@@ -173,9 +190,9 @@ TEST_P(GridPaths, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
 // each frame once with the draw working out the colours and once after
 // prepareGrid before the target's clear; each frame is drawn right after the
 // reference, in another target, so the texture is brought up to date while
-// the other target's context is the current one.
+// the other target's context is the current one. Two worlds: no two
+// neighbours alike, and rows of runs of one colour.
 TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
-    const World world = everyColourWorld();
     struct Frame {
         sf::Vector2u size;
         bool temperatureView;
@@ -189,27 +206,32 @@ TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
     };
     sf::RenderTexture referenceTarget;
     CaptureStream out(std::cout);  // the unknown names' messages
-    for (const Frame& frame : frames) {
-        std::optional<sf::View> view;
-        if (frame.twice) view = sf::View(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f));
-        for (const bool prepared : {false, true}) {
-            const sf::Image reference =
-                renderToImage(referenceTarget, frame.size, sf::Color::Black, [&](sf::RenderTarget& t) {
-                    if (view) t.setView(*view);
-                    drawCellByCell(t, world, frame.temperatureView);
-                });
-            const sf::Image drawn = draw(world, frame.temperatureView, frame.size, prepared, view);
-            SCOPED_TRACE(::testing::Message()
-                         << frame.size.x << " x " << frame.size.y << (frame.twice ? " at 2x" : "")
-                         << ", " << (frame.temperatureView ? "temperature" : "material") << " view"
-                         << (prepared ? ", prepared" : ""));
-            if (!frame.twice) expectGrid(drawn, world, frame.temperatureView);
-            ASSERT_EQ(drawn.getSize(), reference.getSize());
-            for (unsigned px = 0; px < frame.size.x; ++px) {
-                for (unsigned py = 0; py < frame.size.y; ++py) {
-                    ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
-                                           sfc::getPixel(reference, px, py)))
-                        << "pixel (" << px << ", " << py << ")";
+    const std::pair<const char*, World> worlds[] = {{"every colour", everyColourWorld()},
+                                                    {"runs", runsWorld()}};
+    for (const auto& [worldName, world] : worlds) {
+        for (const Frame& frame : frames) {
+            std::optional<sf::View> view;
+            if (frame.twice) view = sf::View(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f));
+            for (const bool prepared : {false, true}) {
+                const sf::Image reference =
+                    renderToImage(referenceTarget, frame.size, sf::Color::Black, [&](sf::RenderTarget& t) {
+                        if (view) t.setView(*view);
+                        drawCellByCell(t, world, frame.temperatureView);
+                    });
+                const sf::Image drawn = draw(world, frame.temperatureView, frame.size, prepared, view);
+                SCOPED_TRACE(::testing::Message()
+                             << worldName << ", " << frame.size.x << " x " << frame.size.y
+                             << (frame.twice ? " at 2x" : "")
+                             << ", " << (frame.temperatureView ? "temperature" : "material") << " view"
+                             << (prepared ? ", prepared" : ""));
+                if (!frame.twice) expectGrid(drawn, world, frame.temperatureView);
+                ASSERT_EQ(drawn.getSize(), reference.getSize());
+                for (unsigned px = 0; px < frame.size.x; ++px) {
+                    for (unsigned py = 0; py < frame.size.y; ++py) {
+                        ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
+                                               sfc::getPixel(reference, px, py)))
+                            << "pixel (" << px << ", " << py << ")";
+                    }
                 }
             }
         }
