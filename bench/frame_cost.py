@@ -4,9 +4,9 @@
 On one private Xvfb server this starts the release program in a fresh copy of
 its run folder, the bare window (bench/bare_window: clears and presents at 15
 frames per second, nothing else) and the floor (bench/frame_floor: the same
-picture drawn the program's way with nothing else to do, a tenth of the grid
-changing every frame), and prints for each of the three, with the program's
-ratios to the bare window and to the floor:
+picture drawn the program's way with nothing else to do, on a fixed painted
+scene), and prints for each of the three, with the program's ratios to the
+bare window and to the floor:
 
 - CPU time (user + system, /proc/PID/stat) over the same sampling period,
   while the program runs its simulation on a grid painted with sand, rock and
@@ -16,7 +16,8 @@ ratios to the bare window and to the floor:
   the window, seen from outside through the X server, shows its first frame
   (two probe pixels turn the air colour, which the bare window clears to);
   the median of several alternating starts;
-- peak resident memory (VmHWM) of the sampled run.
+- peak resident memory (VmHWM) of the sampled run;
+- the frames presented per second.
 
 With --sizes it compares the program with the bare window and the floor at
 larger sizes instead: for each size, the program (painted at 650 x 550, then
@@ -27,8 +28,9 @@ of the CPU share, the CPU per frame presented and the frames presented per
 second, and the ratios to the bare window and the floor.
 
 Frames are counted inside each process by bench/swap_counter.so (LD_PRELOAD,
-glXSwapBuffers); where it sees none, CPU per frame assumes 15 frames a
-second and the frame rate shows as "-".
+glXSwapBuffers); where it sees none, --sizes assumes 15 frames a second for
+CPU per frame and shows the frame rate as "-". Without --sizes, CPU per
+frame always assumes 15 frames a second, as it always has.
 
 Nothing here asserts a time: it measures and prints. The X server, the
 windows and the input are those of the end-to-end harness (tests/e2e); it
