@@ -52,6 +52,12 @@ inline std::optional<Key> keyFor(sf::Keyboard::Key code) {
     return static_cast<Key>(found - sfmlKeys.begin());
 }
 
+inline std::optional<Button> buttonFor(sf::Mouse::Button button) {
+    if (button == sf::Mouse::Button::Left) return Button::Left;
+    if (button == sf::Mouse::Button::Right) return Button::Right;
+    return std::nullopt;
+}
+
 inline constexpr std::int32_t minBrushSize = 1;
 inline constexpr std::int32_t maxBrushSize = 50;
 inline constexpr std::chrono::milliseconds toggleBlock{500};
@@ -71,6 +77,12 @@ struct InteractionState {
     // button press that ends before the next poll.
     bool leftShiftDown = false;
     bool leftControlDown = false;
+    // The keys and buttons that the last poll saw held, until an event lets
+    // them go. A press whose event reaches the window after the frame has
+    // drained its events but before the poll is acted on by the poll; when
+    // the next frame drains that event, it is the same press, not a new one.
+    std::array<bool, sfmlKeys.size()> keysHeldAtPoll{};
+    std::array<bool, 2> buttonsHeldAtPoll{};
 };
 
 enum class FrameOutcome { Continue, Quit };
@@ -106,7 +118,11 @@ struct FramePresses {
 template <typename Host>
 FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
                         ElementPalette& palette, const FramePresses& presses) {
-    const auto acts = [&](Key key) { return host.keyHeld(key) || presses.pressed(key); };
+    const auto acts = [&](Key key) {
+        const bool held = host.keyHeld(key);
+        state.keysHeldAtPoll[static_cast<std::size_t>(key)] = held;
+        return held || presses.pressed(key);
+    };
     if (acts(Key::Escape)) return FrameOutcome::Quit;
     if (acts(Key::Space)) {
         state.paused = !state.paused;
@@ -130,7 +146,9 @@ FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
     state.leftShiftDown = host.keyHeld(Key::LShift);
     state.leftControlDown = host.keyHeld(Key::LControl);
     const auto paintButton = [&](Button button, const std::string& element, float heldStrength) {
-        if (host.buttonHeld(button)) {
+        const bool held = host.buttonHeld(button);
+        state.buttonsHeldAtPoll[static_cast<std::size_t>(button)] = held;
+        if (held) {
             const sf::Vector2i mouse = fitPicture(host.windowSize()).toUnits(host.mousePosition());
             world.paint(state.brushSize, mouse.x, mouse.y, element, heldStrength);
             return;
@@ -172,13 +190,18 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
             case sfc::Event::Kind::MouseButtonPressed: {
                 const sf::Vector2i at = fitPicture(host.windowSize()).toUnits({event->x, event->y});
                 palette.selectAt(at.x, at.y, pictureSize);
-                if (event->button == sf::Mouse::Button::Left || event->button == sf::Mouse::Button::Right) {
+                const auto button = buttonFor(event->button);
+                if (button && !state.buttonsHeldAtPoll[static_cast<std::size_t>(*button)]) {
                     presses.buttons.push_back(
-                        {event->button == sf::Mouse::Button::Left ? Button::Left : Button::Right, at,
-                         strengthFor(state.leftShiftDown, state.leftControlDown)});
+                        {*button, at, strengthFor(state.leftShiftDown, state.leftControlDown)});
                 }
                 break;
             }
+            case sfc::Event::Kind::MouseButtonReleased:
+                if (const auto button = buttonFor(event->button)) {
+                    state.buttonsHeldAtPoll[static_cast<std::size_t>(*button)] = false;
+                }
+                break;
             case sfc::Event::Kind::MouseWheelScrolled:
                 // One step per event, however far the wheel turned.
                 if (!event->verticalWheel) break;
@@ -190,7 +213,9 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
                 const bool down = event->kind == sfc::Event::Kind::KeyPressed;
                 const auto key = keyFor(event->key);
                 if (!key) break;
-                if (down) presses.keys[static_cast<std::size_t>(*key)] = true;
+                const auto index = static_cast<std::size_t>(*key);
+                if (down && !state.keysHeldAtPoll[index]) presses.keys[index] = true;
+                if (!down) state.keysHeldAtPoll[index] = false;
                 if (*key == Key::LShift) state.leftShiftDown = down;
                 if (*key == Key::LControl) state.leftControlDown = down;
                 break;
@@ -201,7 +226,12 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
     }
 
     // Asked once per frame: on X11 each query is a round trip to the server.
-    if (host.hasFocus() && actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
+    if (!host.hasFocus()) {
+        // No poll: what an earlier one saw held may be let go in another
+        // window, whose events never come here.
+        state.keysHeldAtPoll = {};
+        state.buttonsHeldAtPoll = {};
+    } else if (actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
         return FrameOutcome::Quit;
     }
 

@@ -15,12 +15,20 @@ namespace tessolin::sfc {
 
 // A window event reduced to what the program acts on.
 struct Event {
-    enum class Kind { Closed, MouseButtonPressed, MouseWheelScrolled, KeyPressed, KeyReleased, Other };
+    enum class Kind {
+        Closed,
+        MouseButtonPressed,
+        MouseButtonReleased,
+        MouseWheelScrolled,
+        KeyPressed,
+        KeyReleased,
+        Other
+    };
 
     Kind kind = Kind::Other;
     std::int32_t x = 0;          // MouseButtonPressed: press position in window pixels
     std::int32_t y = 0;
-    sf::Mouse::Button button = sf::Mouse::Button::Left;  // MouseButtonPressed
+    sf::Mouse::Button button = sf::Mouse::Button::Left;  // MouseButtonPressed, MouseButtonReleased
     bool verticalWheel = false;  // MouseWheelScrolled: true for the vertical wheel
     float delta = 0.0f;          // MouseWheelScrolled: wheel offset
     sf::Keyboard::Key key = sf::Keyboard::Key::Unknown;  // KeyPressed, KeyReleased
@@ -60,6 +68,9 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
         out.x = press->position.x;
         out.y = press->position.y;
         out.button = press->button;
+    } else if (const auto* release = event->getIf<sf::Event::MouseButtonReleased>()) {
+        out.kind = Event::Kind::MouseButtonReleased;
+        out.button = release->button;
     } else if (const auto* scroll = event->getIf<sf::Event::MouseWheelScrolled>()) {
         out.kind = Event::Kind::MouseWheelScrolled;
         out.verticalWheel = scroll->wheel == sf::Mouse::Wheel::Vertical;
@@ -146,6 +157,10 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
             out.kind = Event::Kind::MouseButtonPressed;
             out.x = event.mouseButton.x;
             out.y = event.mouseButton.y;
+            out.button = event.mouseButton.button;
+            break;
+        case sf::Event::MouseButtonReleased:
+            out.kind = Event::Kind::MouseButtonReleased;
             out.button = event.mouseButton.button;
             break;
         case sf::Event::MouseWheelScrolled:

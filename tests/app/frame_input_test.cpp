@@ -61,6 +61,13 @@ sfc::Event press(std::int32_t x, std::int32_t y, sf::Mouse::Button button = sf::
     return event;
 }
 
+sfc::Event release(sf::Mouse::Button button = sf::Mouse::Button::Left) {
+    sfc::Event event;
+    event.kind = sfc::Event::Kind::MouseButtonReleased;
+    event.button = button;
+    return event;
+}
+
 sfc::Event keyEvent(Key key, bool down = true) {
     sfc::Event event;
     event.kind = down ? sfc::Event::Kind::KeyPressed : sfc::Event::Kind::KeyReleased;
@@ -521,6 +528,85 @@ TEST_F(Frame, HeldKeysActInEveryFrameAndPressesOnlyInTheirOwn) {
     host.mouse = {55, 55};
     for (int frame = 0; frame < 3; ++frame) runFrameInput(host, state, world, tools);
     EXPECT_EQ(world.cells[5][5].temperature, 50.0f) << "three frames of 10 degrees each";
+}
+
+// A press whose event comes in after the frame has drained its events but
+// before its poll is acted on by that poll, as held; the next frame drains
+// the event, which must not act again. A release and a new press after the
+// poll do act, and so does a press after a frame without the focus, since
+// the key may have been let go in another window.
+TEST_F(Frame, APressThatThePollSawBeforeItsEventActsOnce) {
+    struct Input {
+        const char* what;
+        std::vector<sfc::Event> down, up;  // its press and release events
+        std::set<Key> keys;                // held at the poll while it is down
+        std::set<Button> buttons;
+        bool temperatureView;              // the view before each frame, which 1 changes
+    };
+    const sf::Mouse::Button right = sf::Mouse::Button::Right;
+    const Input inputs[] = {
+        {"Space", {keyEvent(Key::Space)}, {keyEvent(Key::Space, false)}, {Key::Space}, {}, false},
+        {"F", {keyEvent(Key::F)}, {keyEvent(Key::F, false)}, {Key::F}, {}, false},
+        {"1", {keyEvent(Key::Num1)}, {keyEvent(Key::Num1, false)}, {Key::Num1}, {}, true},
+        {"2", {keyEvent(Key::Num2)}, {keyEvent(Key::Num2, false)}, {Key::Num2}, {}, false},
+        {"left button", {press(365, 35)}, {release()}, {}, {Button::Left}, false},
+        {"right button", {press(365, 35, right)}, {release(right)}, {}, {Button::Right}, false},
+    };
+    struct Next {
+        const char* what;
+        bool letGoElsewhere;  // a frame without the focus first
+        bool againFirst;      // let go and pressed again before the late event
+        bool acts;
+    };
+    const Next nexts[] = {
+        {"the late event", false, false, false},
+        {"a release and a new press", false, true, true},
+        {"a press after a frame without the focus", true, false, true},
+    };
+    ElementPalette tools({"heat"}, {{255, 0, 0, 255}}, "right");
+    tools.selected = 0;
+    for (const auto& input : inputs) {
+        for (const auto& next : nexts) {
+            state = InteractionState{};
+            state.paused = true;  // so that F steps
+            host = ScriptedHost{};
+            host.mouse = {365, 35};  // cell (33, 3)
+            // Whether the frame acted: Space and F block, 1 and 2 switch the
+            // view, the heat tool warms cell (33, 3) and the right button
+            // erases its rock. All is set back for the next frame.
+            const auto acted = [&] {
+                const bool did = !host.sleeps.empty() || state.temperatureView != input.temperatureView ||
+                                 world.cells[33][3].type != "rock" ||
+                                 world.cells[33][3].temperature != 20.0f;
+                host.sleeps.clear();
+                state.temperatureView = input.temperatureView;
+                world = World();
+                world.cells[33][3] = Cell{20.0f, "rock", "solid"};
+                return did;
+            };
+            acted();
+
+            host.keys = input.keys;
+            host.buttons = input.buttons;
+            runFrameInput(host, state, world, tools);
+            EXPECT_TRUE(acted()) << input.what << ": held at the poll";
+            host.keys.clear();
+            host.buttons.clear();
+            if (next.letGoElsewhere) {
+                host.focused = false;
+                runFrameInput(host, state, world, tools);
+                EXPECT_FALSE(acted()) << input.what << " without the focus";
+                host.focused = true;
+            }
+            if (next.againFirst) {
+                host.events.insert(host.events.end(), input.up.begin(), input.up.end());
+            }
+            host.events.insert(host.events.end(), input.down.begin(), input.down.end());
+            host.events.insert(host.events.end(), input.up.begin(), input.up.end());
+            runFrameInput(host, state, world, tools);
+            EXPECT_EQ(acted(), next.acts) << input.what << ", then " << next.what;
+        }
+    }
 }
 
 // A press on the palette selects the item and paints nothing; without the
