@@ -911,6 +911,18 @@ class Session:
         self.move(x, y)
         self.x("click", button)
 
+    def quick_tap(self, key, seconds=0.03):
+        """A key pressed and let go `seconds` later, timed by one xdotool
+        command's own sleep: a tap shorter than a frame, which can begin and
+        end between two polls of the keys."""
+        self.x("keydown", "--delay", 0, key, "sleep", seconds, "keyup", "--delay", 0, key)
+
+    def quick_click(self, x, y, seconds=0.03, button=1):
+        """A button pressed over a unit of the picture and let go `seconds`
+        later, as quick_tap times it."""
+        self.move(x, y)
+        self.x("mousedown", button, "sleep", seconds, "mouseup", button)
+
     def wheel(self, steps):
         """Turns the wheel: positive steps up, negative down."""
         if steps:

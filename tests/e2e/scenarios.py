@@ -696,6 +696,91 @@ class Scenarios(Scenario):
             s.hold_keys(["Escape"])
             s.expect_clean_exit("Escape")
 
+    def test_quick_presses(self):
+        """Presses held for 30 ms, less than a frame, each act once: clicks with
+        a brush of size 1 paint each its own grain, taps of F step once while
+        paused, of Space toggle the pause, of 1 and 2 switch the view. Space
+        held under the X server's key repeat toggles at its held rate and no
+        more after it is let go. A tap of Escape ends the program."""
+        with self.session() as s:
+            s.start()
+            s.select(0)
+            s.wheel(-10)  # brush 5 down to its smallest, 1
+            s.set_paused(True)
+            # Apart by 9 columns and 8 rows, so that no grain meets another in
+            # the four steps of F below.
+            cells = [(x, y) for y in (12, 20, 28, 36) for x in (4, 13, 22, 31, 40)]
+            for cell in cells:
+                s.quick_click(*im.centre(*cell))
+            s.move(*im.OFF_GRID)
+            grid = s.grid("clicked")
+            grid_only(grid, ["air", "sand"])
+            sand = im.cells_of(grid, "sand")
+            check(sand == set(cells), "20 clicks of 30 ms: %d cells unpainted %s, %d painted "
+                  "elsewhere %s" % (len(set(cells) - sand), sorted(set(cells) - sand),
+                                    len(sand - set(cells)), sorted(sand - set(cells))[:5]))
+
+            # A step moves every grain one row down, so the sum of the grains'
+            # rows counts the steps.
+            rows = sum(y for _, y in cells)
+
+            def steps_shown(image, steps):
+                grains = im.cells_of(im.read_grid(image), "sand")
+                return len(grains) == len(cells) and sum(y for _, y in grains) == rows + 20 * steps
+
+            def view_shown(image, taps):
+                colour = im.TEMPERATURE_20 if taps % 2 else im.MATERIALS["air"]
+                return image.getpixel((5, 5)) == colour
+
+            # keys tapped in turn, taps, what the picture shows after n taps
+            taps = ((["f"], 4, steps_shown, "%d steps of F"),
+                    (["space"], 20, lambda image, n: im.paused_shown(image) == (n % 2 == 0),
+                     "the pause toggled %d times"),
+                    (["2", "1"], 10, view_shown, "the view switched %d times"))
+            for keys, count, shown, what in taps:
+                for n in range(1, count + 1):
+                    s.quick_tap(keys[(n - 1) % len(keys)])
+                    s.wait_shot(lambda image: shown(image, n), what % n, timeout=3,
+                                label="%s-%d" % (keys[0], n))
+                # Space and F block for 500 ms after they act: a press that
+                # acted twice would show by now.
+                s.settle(0.7)
+                check(shown(s.shot(), count), "after %d taps of %s: not %s"
+                      % (count, "/".join(keys), what % count))
+
+            # Under key repeat the server sends presses of a held key 25 times
+            # a second; the program toggles the pause once a frame while Space
+            # is held, and once the 500 ms block after its last toggle ends, a
+            # repeated press queued in it must not toggle once more. It is let
+            # go 0.2 s after a toggle shows, inside the block of the next one.
+            s.server.run("xset", "r", "on")
+            check(b"auto repeat:  on" in s.server.run("xset", "q"), "the key repeat is not on")
+            state = im.paused_shown(s.shot())
+            changes = []
+
+            def watch(until):
+                nonlocal state
+                while not until():
+                    shown = im.paused_shown(s.shot())
+                    if shown != state:
+                        state = shown
+                        changes.append(time.monotonic())
+                    time.sleep(0.02)
+            with s.held(["space"]):
+                pressed = time.monotonic()
+                watch(lambda: len(changes) == 3 or time.monotonic() > pressed + 5)
+                time.sleep(0.2)
+            released = time.monotonic()
+            watch(lambda: time.monotonic() > released + 1.5)
+            held_gaps = [b - a for a, b in zip(changes, changes[1:3])]
+            check(len(changes) == 4 and min(held_gaps) > 0.4,
+                  "Space held for %.1f s under key repeat toggled the pause at %s s after the "
+                  "press: three while held, at least 0.5 s apart, and one after it was let go "
+                  "expected" % (released - pressed,
+                                ", ".join("%.2f" % (t - pressed) for t in changes)))
+            s.quick_tap("Escape")
+            s.expect_clean_exit("a tap of Escape")
+
     def test_every_key_together(self):
         """Every control key, the letters and digits and both buttons held at once;
         then Escape on top ends the program at once."""
