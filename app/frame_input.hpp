@@ -102,6 +102,7 @@ struct FramePresses {
         Button button;
         sf::Vector2i at;  // in picture units
         float strength;   // of the modifiers held at the press
+        bool released;    // a release of its button came after it
     };
 
     std::array<bool, sfmlKeys.size()> keys{};
@@ -113,7 +114,8 @@ struct FramePresses {
 // The keys and buttons of this frame: quit, pause, step, the view, the brush
 // and the full-screen switch. A key acts when it is held at the poll or was
 // pressed since the last one, once either way; a button paints where the
-// pointer is while it is held, or else once where each of its presses was.
+// pointer is while it is held, and once where each of its presses was that
+// ended before the poll.
 // Returns Quit on Escape: nothing after it runs.
 template <typename Host>
 FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
@@ -148,15 +150,15 @@ FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
     const auto paintButton = [&](Button button, const std::string& element, float heldStrength) {
         const bool held = host.buttonHeld(button);
         state.buttonsHeldAtPoll[static_cast<std::size_t>(button)] = held;
+        // A press that is not released yet and held at the poll is the hold.
+        for (const auto& press : presses.buttons) {
+            if (press.button != button || (held && !press.released)) continue;
+            world.paint(state.brushSize, press.at.x, press.at.y, element,
+                        button == Button::Left ? press.strength : normalStrength);
+        }
         if (held) {
             const sf::Vector2i mouse = fitPicture(host.windowSize()).toUnits(host.mousePosition());
             world.paint(state.brushSize, mouse.x, mouse.y, element, heldStrength);
-            return;
-        }
-        for (const auto& press : presses.buttons) {
-            if (press.button != button) continue;
-            world.paint(state.brushSize, press.at.x, press.at.y, element,
-                        button == Button::Left ? press.strength : normalStrength);
         }
     };
     paintButton(Button::Left, palette.selectedName(),
@@ -193,13 +195,16 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
                 const auto button = buttonFor(event->button);
                 if (button && !state.buttonsHeldAtPoll[static_cast<std::size_t>(*button)]) {
                     presses.buttons.push_back(
-                        {*button, at, strengthFor(state.leftShiftDown, state.leftControlDown)});
+                        {*button, at, strengthFor(state.leftShiftDown, state.leftControlDown), false});
                 }
                 break;
             }
             case sfc::Event::Kind::MouseButtonReleased:
                 if (const auto button = buttonFor(event->button)) {
                     state.buttonsHeldAtPoll[static_cast<std::size_t>(*button)] = false;
+                    for (auto& press : presses.buttons) {
+                        if (press.button == *button) press.released = true;
+                    }
                 }
                 break;
             case sfc::Event::Kind::MouseWheelScrolled:
