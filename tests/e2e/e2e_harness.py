@@ -919,9 +919,10 @@ class Session:
 
     def quick_click(self, x, y, seconds=0.03, button=1):
         """A button pressed over a unit of the picture and let go `seconds`
-        later, as quick_tap times it."""
-        self.move(x, y)
-        self.x("mousedown", button, "sleep", seconds, "mouseup", button)
+        later, as quick_tap times it; the pointer is moved there by the same
+        command, so that clicks follow each other as closely as a user's."""
+        self.x("mousemove", "--window", self.window, *im.unit_pixel(self.fit(), x, y),
+               "mousedown", button, "sleep", seconds, "mouseup", button)
 
     def wheel(self, steps):
         """Turns the wheel: positive steps up, negative down."""
