@@ -76,8 +76,9 @@ inline sf::Text makeText(const sf::Font& font, const sf::String& string, unsigne
     return sf::Text(font, string, size);
 }
 
-inline bool loadTexture(sf::Texture& texture, const std::string& path) {
-    return texture.loadFromFile(path, false, sf::IntRect{});
+// Lays a colour premultiplied by its alpha over the target.
+inline sf::BlendMode premultipliedAlpha() {
+    return sf::BlendMode(sf::BlendMode::Factor::One, sf::BlendMode::Factor::OneMinusSrcAlpha);
 }
 
 inline sf::Image makeImage(unsigned width, unsigned height, sf::Color fill) {
@@ -157,8 +158,9 @@ inline sf::Text makeText(const sf::Font& font, const sf::String& string, unsigne
     return sf::Text(string, font, size);
 }
 
-inline bool loadTexture(sf::Texture& texture, const std::string& path) {
-    return texture.loadFromFile(path, sf::IntRect());
+// Lays a colour premultiplied by its alpha over the target.
+inline sf::BlendMode premultipliedAlpha() {
+    return sf::BlendMode(sf::BlendMode::One, sf::BlendMode::OneMinusSrcAlpha);
 }
 
 inline sf::Image makeImage(unsigned width, unsigned height, sf::Color fill) {
