@@ -51,7 +51,9 @@ public:
     void draw(sf::RenderTarget& target) const;
 
     // Selects the first item whose square holds (x, y); a press that hits no
-    // item keeps the current selection.
+    // item keeps the current selection. The position and the size are those
+    // of the area the column is placed in: the program passes picture units
+    // and the picture's 650 x 550.
     void selectAt(std::int32_t x, std::int32_t y, sf::Vector2u windowSize);
 
     // The selected item's name, or "none" while nothing is selected.

@@ -233,10 +233,13 @@ def scaled_grid_faults(image, colour, cells=None, limit=5):
     pixel of the grid shows the colour of the cell under its centre, or black
     where its centre lies in a gap, or where the next pixel's lies in the next
     cell (so that at less than a pixel per unit no gap vanishes); the margins
-    are black. The status text's box and pixels whose centres lie exactly on
-    a cell's edge are not read."""
+    are black. The status text's box, widened by two pixels for the glyphs'
+    smoothed edges, and pixels whose centres lie exactly on a cell's edge
+    are not read."""
     cells = cells or {}
     left, top, width, height = fit(*image.size)
+    spill = -(-2 * 650 // max(width, 1))  # two pixels, in units, rounded up
+    text_box = (STATUS_BOX[0] - spill, STATUS_BOX[1], STATUS_BOX[2], STATUS_BOX[3] + spill)
     columns = _grid_lines(left, width, 650, image.width)
     rows = _grid_lines(top, height, 550, image.height)
     faults = []
@@ -245,7 +248,7 @@ def scaled_grid_faults(image, colour, cells=None, limit=5):
         for x, (ux, column_kind) in enumerate(columns):
             if "margin" in (row_kind, column_kind):
                 want = BLACK
-            elif ux >= GRID_PIXELS or uy >= GRID_PIXELS or in_box(ux, uy, STATUS_BOX) \
+            elif ux >= GRID_PIXELS or uy >= GRID_PIXELS or in_box(ux, uy, text_box) \
                     or None in (row_kind, column_kind):
                 continue
             elif "gap" in (row_kind, column_kind):
