@@ -3,33 +3,54 @@
 // The decisions of one frame, from the window's events to the step: events,
 // keys, painting and the simulation step. They run against a Host that
 // supplies events, the window's focus, key and button states, the mouse
-// position, the window size and a blocking sleep, so tests can drive them with
-// scripted input while the program drives them from SFML.
+// position, the window size, a blocking sleep and the full-screen switch, so
+// tests can drive them with scripted input while the program drives them
+// from SFML.
 //
 // A Host provides:
 //   std::optional<sfc::Event> pollEvent();
 //   void close();                       // close the window
-//   void resizeView(std::uint32_t w, std::uint32_t h);
-//   sf::Vector2u windowSize();
+//   sf::Vector2u windowSize();          // in pixels
 //   bool hasFocus();                    // whether this window has the keyboard focus
 //   bool keyHeld(Key);
 //   bool buttonHeld(Button);
-//   sf::Vector2i mousePosition();       // relative to the window
+//   sf::Vector2i mousePosition();       // in window pixels
 //   void sleep(std::chrono::milliseconds);
+//   void toggleFullScreen();
+//
+// Every position from the Host is in window pixels; the frame maps it to
+// picture units (app/picture.hpp) before anything uses it.
 
+#include "app/picture.hpp"
 #include "render/palette.hpp"
 #include "render/sfml_compat.hpp"
 #include "world/world.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tessolin {
 
-enum class Key { Escape, Space, F, Num1, Num2, LShift, LControl };
+enum class Key { Escape, Space, F, Num1, Num2, F11, LShift, LControl };
 enum class Button { Left, Right };
+
+// The SFML key of each Key, in the enum's order.
+inline constexpr std::array<sf::Keyboard::Key, 8> sfmlKeys{
+    sf::Keyboard::Key::Escape, sf::Keyboard::Key::Space, sf::Keyboard::Key::F,
+    sf::Keyboard::Key::Num1,   sf::Keyboard::Key::Num2,  sf::Keyboard::Key::F11,
+    sf::Keyboard::Key::LShift, sf::Keyboard::Key::LControl};
+
+inline std::optional<Key> keyFor(sf::Keyboard::Key code) {
+    const auto found = std::find(sfmlKeys.begin(), sfmlKeys.end(), code);
+    if (found == sfmlKeys.end()) return std::nullopt;
+    return static_cast<Key>(found - sfmlKeys.begin());
+}
 
 inline constexpr std::int32_t minBrushSize = 1;
 inline constexpr std::int32_t maxBrushSize = 50;
@@ -45,90 +66,142 @@ struct InteractionState {
     std::string displayMode = "standard";
     bool temperatureView = false;
     std::int32_t brushSize = 5;
+    // Whether left Shift and left Control are down, as the last poll saw
+    // them and the key events since then left them: the strength of a
+    // button press that ends before the next poll.
+    bool leftShiftDown = false;
+    bool leftControlDown = false;
 };
 
 enum class FrameOutcome { Continue, Quit };
 
-// The keys and buttons held in this frame: quit, pause, step, the view and
-// the brush. Returns Quit when Escape is held: nothing after it runs.
+// The left button's strength for the modifiers: Shift wins over Control.
+inline float strengthFor(bool leftShift, bool leftControl) {
+    if (leftShift) return strongStrength;
+    if (leftControl) return weakStrength;
+    return normalStrength;
+}
+
+// The presses that this frame's events brought. The keys and buttons are
+// polled once a frame, so a press that begins and ends between two polls
+// would otherwise never be seen.
+struct FramePresses {
+    struct ButtonPress {
+        Button button;
+        sf::Vector2i at;  // in picture units
+        float strength;   // of the modifiers held at the press
+    };
+
+    std::array<bool, sfmlKeys.size()> keys{};
+    std::vector<ButtonPress> buttons;
+
+    bool pressed(Key key) const { return keys[static_cast<std::size_t>(key)]; }
+};
+
+// The keys and buttons of this frame: quit, pause, step, the view, the brush
+// and the full-screen switch. A key acts when it is held at the poll or was
+// pressed since the last one, once either way; a button paints where the
+// pointer is while it is held, or else once where each of its presses was.
+// Returns Quit on Escape: nothing after it runs.
 template <typename Host>
-FrameOutcome actOnHeldInput(Host& host, InteractionState& state, World& world,
-                            ElementPalette& palette) {
-    if (host.keyHeld(Key::Escape)) return FrameOutcome::Quit;
-    if (host.keyHeld(Key::Space)) {
+FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
+                        ElementPalette& palette, const FramePresses& presses) {
+    const auto acts = [&](Key key) { return host.keyHeld(key) || presses.pressed(key); };
+    if (acts(Key::Escape)) return FrameOutcome::Quit;
+    if (acts(Key::Space)) {
         state.paused = !state.paused;
         state.pauseMessage = state.paused ? "paused\n" : "";
         host.sleep(toggleBlock);
     }
-    if (host.keyHeld(Key::F) && state.paused) {
+    if (acts(Key::F) && state.paused) {
         world.update();
         host.sleep(toggleBlock);
     }
-    if (host.keyHeld(Key::Num1)) {
+    if (acts(Key::Num1)) {
         state.temperatureView = false;
         state.displayMode = "standard";
     }
     // Tested after 1, so holding both gives the temperature view.
-    if (host.keyHeld(Key::Num2)) {
+    if (acts(Key::Num2)) {
         state.temperatureView = true;
         state.displayMode = "temperature";
     }
 
-    if (host.buttonHeld(Button::Left)) {
-        const sf::Vector2i mouse = host.mousePosition();
-        float strength = normalStrength;
-        if (host.keyHeld(Key::LShift)) {
-            strength = strongStrength;
-        } else if (host.keyHeld(Key::LControl)) {
-            strength = weakStrength;
+    state.leftShiftDown = host.keyHeld(Key::LShift);
+    state.leftControlDown = host.keyHeld(Key::LControl);
+    const auto paintButton = [&](Button button, const std::string& element, float heldStrength) {
+        if (host.buttonHeld(button)) {
+            const sf::Vector2i mouse = fitPicture(host.windowSize()).toUnits(host.mousePosition());
+            world.paint(state.brushSize, mouse.x, mouse.y, element, heldStrength);
+            return;
         }
-        world.paint(state.brushSize, mouse.x, mouse.y, palette.selectedName(), strength);
-    }
-    if (host.buttonHeld(Button::Right)) {
-        const sf::Vector2i mouse = host.mousePosition();
-        world.paint(state.brushSize, mouse.x, mouse.y, "none", normalStrength);
-    }
+        for (const auto& press : presses.buttons) {
+            if (press.button != button) continue;
+            world.paint(state.brushSize, press.at.x, press.at.y, element,
+                        button == Button::Left ? press.strength : normalStrength);
+        }
+    };
+    paintButton(Button::Left, palette.selectedName(),
+                strengthFor(state.leftShiftDown, state.leftControlDown));
+    paintButton(Button::Right, "none", normalStrength);
+
+    // Once per press, never for a held key: it re-creates the window.
+    if (presses.pressed(Key::F11)) host.toggleFullScreen();
     return FrameOutcome::Continue;
 }
 
-// Drains the events, then acts on the held keys and buttons, then steps.
-// Returns Quit when Escape is held: the rest of that frame does not run.
+// Drains the events, then acts on the keys and buttons, then steps. Returns
+// Quit on Escape: the rest of that frame does not run.
 //
 // The key and button polls report the devices' state whichever window has
 // the focus, so they are acted on only while this window has it: a key typed
 // into another program, or a button held in a window that lies over the grid,
-// must not quit, pause, switch or paint here. The events come to this window
-// alone and are handled either way, and the step runs unless paused.
+// must not quit, pause, switch or paint here. The presses among the events
+// count under the same rule. The other events come to this window alone and
+// are handled either way, and the step runs unless paused.
 template <typename Host>
 FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
                            ElementPalette& palette) {
+    FramePresses presses;
     while (const auto event = host.pollEvent()) {
         switch (event->kind) {
             case sfc::Event::Kind::Closed:
                 // The frame still runs to its end; the loop stops after it.
                 host.close();
                 break;
-            case sfc::Event::Kind::MouseButtonPressed:
-                palette.selectAt(event->x, event->y, host.windowSize());
+            case sfc::Event::Kind::MouseButtonPressed: {
+                const sf::Vector2i at = fitPicture(host.windowSize()).toUnits({event->x, event->y});
+                palette.selectAt(at.x, at.y, pictureSize);
+                if (event->button == sf::Mouse::Button::Left || event->button == sf::Mouse::Button::Right) {
+                    presses.buttons.push_back(
+                        {event->button == sf::Mouse::Button::Left ? Button::Left : Button::Right, at,
+                         strengthFor(state.leftShiftDown, state.leftControlDown)});
+                }
                 break;
+            }
             case sfc::Event::Kind::MouseWheelScrolled:
                 // One step per event, however far the wheel turned.
                 if (!event->verticalWheel) break;
                 if (event->delta > 0.0f) state.brushSize = std::min(state.brushSize + 1, maxBrushSize);
                 if (event->delta < 0.0f) state.brushSize = std::max(state.brushSize - 1, minBrushSize);
                 break;
-            case sfc::Event::Kind::Resized:
-                // Keep one view unit per pixel, so drawing and mouse positions
-                // agree after a resize.
-                host.resizeView(event->width, event->height);
+            case sfc::Event::Kind::KeyPressed:
+            case sfc::Event::Kind::KeyReleased: {
+                const bool down = event->kind == sfc::Event::Kind::KeyPressed;
+                const auto key = keyFor(event->key);
+                if (!key) break;
+                if (down) presses.keys[static_cast<std::size_t>(*key)] = true;
+                if (*key == Key::LShift) state.leftShiftDown = down;
+                if (*key == Key::LControl) state.leftControlDown = down;
                 break;
+            }
             case sfc::Event::Kind::Other:
                 break;
         }
     }
 
     // Asked once per frame: on X11 each query is a round trip to the server.
-    if (host.hasFocus() && actOnHeldInput(host, state, world, palette) == FrameOutcome::Quit) {
+    if (host.hasFocus() && actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
         return FrameOutcome::Quit;
     }
 

@@ -7,6 +7,7 @@
 //   Space                   pause or resume (then blocks for half a second)
 //   F                       one step while paused (then blocks for half a second)
 //   1 / 2                   material colours / temperature map
+//   F11                     full screen on or off
 //   Mouse wheel             brush size, 1 to 50
 //   Any mouse button press  select the palette item under the pointer
 //   Left button             paint the selected item ("none" when nothing is selected)
@@ -14,15 +15,22 @@
 //   Left Control + left     ... with strength 0.5 (Shift wins when both are held)
 //   Right button            erase
 //
-// The keys and held buttons act only while the window has the keyboard focus;
-// the events (the wheel, presses, close, resize) count either way.
+// A key or button acts in every frame while it is held, and once for a press
+// that ends before the frame looks (a quick tap or click). The keys and
+// buttons act only while the window has the keyboard focus; the wheel, a
+// press on the palette and the close button count either way.
+//
+// The window shows one 650 x 550 picture at the largest scale that fits it,
+// centred between black margins; it opens at that size.
 //
 // The font "ARIAL.TTF" and the icons "heat_element.png", "cool_element.png"
 // and "none_element.png" are read from the working directory.
 
 #include "app/frame_input.hpp"
+#include "app/picture.hpp"
 #include "app/platform.hpp"
 #include "app/program_palette.hpp"
+#include "app/program_window.hpp"
 #include "app/sfml_host.hpp"
 #include "app/status_overlay.hpp"
 #include "render/cell_readout.hpp"
@@ -38,8 +46,6 @@
 
 namespace {
 
-constexpr unsigned windowWidth = 650;
-constexpr unsigned windowHeight = 550;
 constexpr unsigned frameRateLimit = 15;
 const sf::Color background{0, 0, 0, 255};
 
@@ -58,15 +64,12 @@ int main() {
         return 1;
     }
 
-    sf::RenderWindow window;
-    sfc::createWindow(window, windowWidth, windowHeight, "Tessolin");
-    if (!window.isOpen()) {
+    ProgramWindow programWindow(pictureSize, "Tessolin", applicationIcon(windowIconSize),
+                                frameRateLimit);
+    if (!programWindow.isOpen()) {
         std::cerr << "Tessolin: the window could not be opened" << std::endl;
         return 1;
     }
-    // The taskbar and the window switcher show this.
-    sfc::setIcon(window, applicationIcon(windowIconSize));
-    window.setFramerateLimit(frameRateLimit);
 
     World world;
     ElementPalette palette = programPalette();
@@ -80,17 +83,20 @@ int main() {
     }
     InteractionState state;
 
-    SfmlHost host(window);
+    sf::RenderWindow& window = programWindow.window();
+    SfmlHost host(programWindow);
     const ConsoleClearer console;
     while (true) {
         overlay->countFrame();
         if (runFrameInput(host, state, world, palette) == FrameOutcome::Quit) break;
 
         console.clear();
+        const PictureFit fit = fitPicture(window.getSize());
+        window.setView(pictureView(fit, window.getSize()));
         // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
         prepareGrid(world, state.temperatureView);
         window.clear(background);
-        const sf::Vector2i mouse = sf::Mouse::getPosition(window);
+        const sf::Vector2i mouse = fit.toUnits(sf::Mouse::getPosition(window));
         overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);
 
         world.draw(window, state.temperatureView);

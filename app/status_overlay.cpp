@@ -1,7 +1,7 @@
 #include "app/status_overlay.hpp"
 
+#include "render/scaled_drawing.hpp"
 #include "render/sfml_compat.hpp"
-
 
 namespace tessolin {
 
@@ -74,7 +74,7 @@ void StatusOverlay::drawBrushOutline(sf::RenderTarget& target, const World& worl
 }
 
 void StatusOverlay::draw(sf::RenderTarget& target) const {
-    target.draw(text, sf::RenderStates::Default);
+    drawScaledText(target, text);
 }
 
 }  // namespace tessolin

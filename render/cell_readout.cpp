@@ -1,5 +1,6 @@
 #include "render/cell_readout.hpp"
 
+#include "render/scaled_drawing.hpp"
 #include "render/sfml_compat.hpp"
 #include "world/world.hpp"
 
@@ -144,7 +145,7 @@ void World::drawInspector(sf::RenderTarget& target, std::int32_t mouseX,
         if (font == nullptr) return;
         sf::Text text = sfc::makeText(*font, *readout, readoutCharacterSize);
         text.setPosition({readoutX, readoutY});
-        target.draw(text, sf::RenderStates::Default);
+        drawScaledText(target, text);
     } catch (...) {
     }
 }

@@ -1,10 +1,12 @@
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
 #include "render/grid_texture.hpp"
+#include "render/scaled_drawing.hpp"
 #include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <vector>
@@ -78,22 +80,25 @@ GridDrawing& gridDrawing() {
     return *drawing;
 }
 
-// Two triangles per cell, all in one draw.
+// Two triangles per cell, all in one draw. As in the shader, a cell ends a
+// pixel before the next one begins where its gap is narrower than a pixel.
 void drawTriangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
                    const GridGeometry& geometry) {
     std::vector<sf::Vertex> vertices;
     vertices.reserve(colours.size() * verticesPerCell);
-    const auto edge = static_cast<float>(geometry.cellSize);
     const std::int32_t p = geometry.pitch();
+    const sf::Vector2f scale = pixelsPerUnit(target);
+    const float across = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.x);
+    const float down = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.y);
     for (std::int32_t y = 0; y < geometry.rows; ++y) {
         for (std::int32_t x = 0; x < geometry.columns; ++x) {
             const sf::Color colour = colours[geometry.index(x, y)];
             const auto left = static_cast<float>(x * p);
             const auto top = static_cast<float>(y * p);
             const sf::Vector2f a{left, top};
-            const sf::Vector2f b{left + edge, top};
-            const sf::Vector2f c{left + edge, top + edge};
-            const sf::Vector2f d{left, top + edge};
+            const sf::Vector2f b{left + across, top};
+            const sf::Vector2f c{left + across, top + down};
+            const sf::Vector2f d{left, top + down};
             for (const sf::Vector2f& corner : {a, b, c, a, c, d}) {
                 vertices.push_back(sf::Vertex{corner, colour});
             }

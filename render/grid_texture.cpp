@@ -1,5 +1,6 @@
 #include "render/grid_texture.hpp"
 
+#include "render/scaled_drawing.hpp"
 #include "render/sfml_compat.hpp"
 
 #include <array>
@@ -22,20 +23,26 @@ void main() {
 }
 )";
 
-// Each fragment lies at a pixel centre (px + 0.5, py + 0.5), at least half a
-// pixel away from any cell or gap edge, so the float arithmetic cannot put it
-// on the wrong side. The texture is sampled at the middle of the cell's texel.
+// Each fragment lies at a window pixel's centre, given in grid units. It is a
+// gap where that centre lies in a gap, and also where the next pixel's centre
+// lies in the next cell: at less than one pixel per unit a gap is narrower
+// than a pixel and would otherwise vanish between some cells. At one pixel
+// per unit every centre lies half a pixel away from any cell or gap edge, so
+// the float arithmetic cannot put it on the wrong side. The texture is
+// sampled at the middle of the cell's texel.
 const char* const fragmentShader = R"(
 #version 110
 uniform sampler2D cells;
 uniform float pitch;
 uniform float cellSize;
+uniform vec2 unitsPerPixel;
 varying vec2 pixel;
 varying vec2 texel;
 void main() {
     vec2 cell = floor(pixel / pitch);
     vec2 inCell = pixel - cell * pitch;
-    if (inCell.x >= cellSize || inCell.y >= cellSize) {
+    if (inCell.x >= cellSize || inCell.y >= cellSize ||
+        inCell.x + unitsPerPixel.x >= pitch || inCell.y + unitsPerPixel.y >= pitch) {
         gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
     } else {
         gl_FragColor = texture2D(cells, (cell + 0.5) * texel);
@@ -78,8 +85,10 @@ bool GridTexture::upload(const std::vector<sf::Color>& colours, const GridGeomet
     return true;
 }
 
-void GridTexture::draw(sf::RenderTarget& target) const {
+void GridTexture::draw(sf::RenderTarget& target) {
     if (width_ <= 0.0f) return;  // nothing uploaded yet
+    const sf::Vector2f scale = pixelsPerUnit(target);
+    shader_.setUniform("unitsPerPixel", sf::Glsl::Vec2(1.0f / scale.x, 1.0f / scale.y));
     // The whole grid, gaps included, as one quad.
     std::array<sf::Vertex, 4> quad;
     const std::array<sf::Vector2f, 4> corners{

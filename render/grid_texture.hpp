@@ -49,8 +49,9 @@ public:
     bool upload(const std::vector<sf::Color>& colours, const GridGeometry& geometry);
 
     // Draws the grid last uploaded at the target's origin in its current view,
-    // the gaps painted black; nothing before the first upload.
-    void draw(sf::RenderTarget& target) const;
+    // the gaps painted black and at least one pixel wide at any scale;
+    // nothing before the first upload.
+    void draw(sf::RenderTarget& target);
 
 private:
     // Builds the shader on the first call; a failure is remembered.

@@ -142,7 +142,10 @@ PaletteColumn ElementPalette::column(sf::Vector2u windowSize) const {
 }
 
 void ElementPalette::draw(sf::RenderTarget& target) const {
-    const PaletteColumn place = column(target.getSize());
+    // Placed in the view's units: the picture's 650 x 550 in the program,
+    // the target's pixels where the view maps one unit to one pixel.
+    const sf::Vector2f units = target.getView().getSize();
+    const PaletteColumn place = column({static_cast<unsigned>(units.x), static_cast<unsigned>(units.y)});
     for (std::size_t i = 0; i < items.size(); ++i) {
         const sf::Vector2f position = toFloat(place.left, itemTop(place, i));
         if (const auto* colour = std::get_if<sf::Color>(&items[i].appearance)) {

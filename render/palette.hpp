@@ -62,11 +62,13 @@ public:
     // already. A file that cannot be loaded is reported and adds nothing.
     void loadImage(std::string name, std::string path);
 
-    // Draws the column, placed for the target's current size.
+    // Draws the column, placed for the size of the target's current view.
     void draw(sf::RenderTarget& target) const;
 
     // Selects the first item whose square holds (x, y); a press that hits no
-    // item keeps the current selection.
+    // item keeps the current selection. The position and the size are those
+    // of the area the column is placed in: the program passes picture units
+    // and the picture's 650 x 550.
     void selectAt(std::int32_t x, std::int32_t y, sf::Vector2u windowSize);
 
     // The selected item's name, or "none" while nothing is selected.

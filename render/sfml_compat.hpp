@@ -15,15 +15,15 @@ namespace tessolin::sfc {
 
 // A window event reduced to what the program acts on.
 struct Event {
-    enum class Kind { Closed, MouseButtonPressed, MouseWheelScrolled, Resized, Other };
+    enum class Kind { Closed, MouseButtonPressed, MouseWheelScrolled, KeyPressed, KeyReleased, Other };
 
     Kind kind = Kind::Other;
     std::int32_t x = 0;          // MouseButtonPressed: press position in window pixels
     std::int32_t y = 0;
+    sf::Mouse::Button button = sf::Mouse::Button::Left;  // MouseButtonPressed
     bool verticalWheel = false;  // MouseWheelScrolled: true for the vertical wheel
     float delta = 0.0f;          // MouseWheelScrolled: wheel offset
-    std::uint32_t width = 0;     // Resized: new size in pixels
-    std::uint32_t height = 0;
+    sf::Keyboard::Key key = sf::Keyboard::Key::Unknown;  // KeyPressed, KeyReleased
 };
 
 #if SFML_VERSION_MAJOR >= 3
@@ -43,6 +43,12 @@ inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned heig
     window.setPosition({std::max((screen.x - size.x) / 2, 0), std::max((screen.y - size.y) / 2, 0)});
 }
 
+// Full screen at the desktop's resolution.
+inline void createFullScreenWindow(sf::RenderWindow& window, const std::string& title) {
+    window.create(sf::VideoMode::getDesktopMode(), title, sf::Style::Default, sf::State::Fullscreen,
+                  sf::ContextSettings{});
+}
+
 inline std::optional<Event> pollEvent(sf::Window& window) {
     const std::optional<sf::Event> event = window.pollEvent();
     if (!event) return std::nullopt;
@@ -53,14 +59,17 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
         out.kind = Event::Kind::MouseButtonPressed;
         out.x = press->position.x;
         out.y = press->position.y;
+        out.button = press->button;
     } else if (const auto* scroll = event->getIf<sf::Event::MouseWheelScrolled>()) {
         out.kind = Event::Kind::MouseWheelScrolled;
         out.verticalWheel = scroll->wheel == sf::Mouse::Wheel::Vertical;
         out.delta = scroll->delta;
-    } else if (const auto* resized = event->getIf<sf::Event::Resized>()) {
-        out.kind = Event::Kind::Resized;
-        out.width = resized->size.x;
-        out.height = resized->size.y;
+    } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
+        out.kind = Event::Kind::KeyPressed;
+        out.key = key->code;
+    } else if (const auto* released = event->getIf<sf::Event::KeyReleased>()) {
+        out.kind = Event::Kind::KeyReleased;
+        out.key = released->code;
     }
     return out;
 }
@@ -110,11 +119,19 @@ inline sf::FloatRect floatRect(float left, float top, float width, float height)
     return sf::FloatRect({left, top}, {width, height});
 }
 
+inline sf::Vector2i rectSize(const sf::IntRect& rect) { return rect.size; }
+
 #else  // SFML 2.5
 
 inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
                          const std::string& title) {
     window.create(sf::VideoMode(width, height, 32), title, sf::Style::Default,
+                  sf::ContextSettings{});
+}
+
+// Full screen at the desktop's resolution.
+inline void createFullScreenWindow(sf::RenderWindow& window, const std::string& title) {
+    window.create(sf::VideoMode::getDesktopMode(), title, sf::Style::Fullscreen,
                   sf::ContextSettings{});
 }
 
@@ -130,16 +147,20 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
             out.kind = Event::Kind::MouseButtonPressed;
             out.x = event.mouseButton.x;
             out.y = event.mouseButton.y;
+            out.button = event.mouseButton.button;
             break;
         case sf::Event::MouseWheelScrolled:
             out.kind = Event::Kind::MouseWheelScrolled;
             out.verticalWheel = event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel;
             out.delta = event.mouseWheelScroll.delta;
             break;
-        case sf::Event::Resized:
-            out.kind = Event::Kind::Resized;
-            out.width = event.size.width;
-            out.height = event.size.height;
+        case sf::Event::KeyPressed:
+            out.kind = Event::Kind::KeyPressed;
+            out.key = event.key.code;
+            break;
+        case sf::Event::KeyReleased:
+            out.kind = Event::Kind::KeyReleased;
+            out.key = event.key.code;
             break;
         default:
             break;
@@ -193,6 +214,8 @@ inline bool createTexture(sf::Texture& texture, unsigned width, unsigned height)
 inline sf::FloatRect floatRect(float left, float top, float width, float height) {
     return sf::FloatRect(left, top, width, height);
 }
+
+inline sf::Vector2i rectSize(const sf::IntRect& rect) { return {rect.width, rect.height}; }
 
 #endif
 

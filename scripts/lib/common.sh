@@ -3,7 +3,7 @@
 
 repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
 
-# Debian/Ubuntu packages, by what needs them.
+# Debian packages, by what needs them.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsfml-dev libx11-dev fonts-liberation2)
 TEST_PACKAGES=(python3 python3-pil libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils dpkg-dev
   openbox wmctrl weston xwayland)

@@ -22,7 +22,7 @@ struct ScriptedHost {
     int focusQueries = 0;
     bool open = true;
     std::vector<std::chrono::milliseconds> sleeps;
-    std::vector<sf::Vector2u> views;
+    int fullScreenToggles = 0;
 
     std::optional<sfc::Event> pollEvent() {
         // A closed window delivers no more events.
@@ -32,7 +32,6 @@ struct ScriptedHost {
         return event;
     }
     void close() { open = false; }
-    void resizeView(std::uint32_t width, std::uint32_t height) { views.push_back({width, height}); }
     sf::Vector2u windowSize() const { return size; }
     bool hasFocus() {
         ++focusQueries;
@@ -42,6 +41,7 @@ struct ScriptedHost {
     bool buttonHeld(Button button) const { return buttons.count(button) != 0; }
     sf::Vector2i mousePosition() const { return mouse; }
     void sleep(std::chrono::milliseconds duration) { sleeps.push_back(duration); }
+    void toggleFullScreen() { ++fullScreenToggles; }
 };
 
 sfc::Event wheel(float delta, bool vertical = true) {
@@ -52,12 +52,27 @@ sfc::Event wheel(float delta, bool vertical = true) {
     return event;
 }
 
-sfc::Event press(std::int32_t x, std::int32_t y) {
+sfc::Event press(std::int32_t x, std::int32_t y, sf::Mouse::Button button = sf::Mouse::Button::Left) {
     sfc::Event event;
     event.kind = sfc::Event::Kind::MouseButtonPressed;
     event.x = x;
     event.y = y;
+    event.button = button;
     return event;
+}
+
+sfc::Event keyEvent(Key key, bool down = true) {
+    sfc::Event event;
+    event.kind = down ? sfc::Event::Kind::KeyPressed : sfc::Event::Kind::KeyReleased;
+    event.key = sfmlKeys[static_cast<std::size_t>(key)];
+    return event;
+}
+
+// The window pixel in the middle of a picture unit, for a window of this size.
+sf::Vector2i pixelOf(sf::Vector2i unit, sf::Vector2u windowSize) {
+    const PictureFit fit = fitPicture(windowSize);
+    return {fit.left + (2 * unit.x + 1) * fit.width / (2 * pictureWidth),
+            fit.top + (2 * unit.y + 1) * fit.height / (2 * pictureHeight)};
 }
 
 sfc::Event ofKind(sfc::Event::Kind kind) {
@@ -273,35 +288,70 @@ TEST_F(Frame, HeldKeysAndButtonsActOnlyWhileTheWindowHasTheFocus) {
 // focus: the press that gives the window the focus selects the item under it.
 TEST_F(Frame, EventsAreHandledWithoutTheFocus) {
     host.focused = false;
-    host.size = {800, 300};
-    sfc::Event resized = ofKind(sfc::Event::Kind::Resized);
-    resized.width = 800;
-    resized.height = 300;
-    host.events = {resized, press(760, 100), wheel(1.0f), ofKind(sfc::Event::Kind::Closed)};
+    host.events = {press(615, 225), wheel(1.0f), ofKind(sfc::Event::Kind::Closed)};
     EXPECT_EQ(run(), FrameOutcome::Continue);
     EXPECT_EQ(palette.selectedName(), "sand");
     EXPECT_EQ(state.brushSize, 6);
-    EXPECT_EQ(host.views, (std::vector<sf::Vector2u>{{800, 300}}));
     EXPECT_FALSE(host.open);
     EXPECT_EQ(stepsTaken(), 1);
 }
 
-TEST_F(Frame, EveryPressSelectsThePaletteItemUnderItForTheCurrentWindowSize) {
-    host.events = {press(610, 259)};  // three items: tops 219, 259, 299
-    run();
-    EXPECT_EQ(palette.selectedName(), "rock");
-    host.events = {press(100, 100)};  // over the grid: selection kept
-    run();
-    EXPECT_EQ(palette.selectedName(), "rock");
-    // After a resize the column sits 40 pixels left of the new right edge,
-    // centred in the new height: tops 94, 134, 174.
-    host.size = {800, 300};
-    host.events = {ofKind(sfc::Event::Kind::Resized), press(760, 100)};
-    host.events.front().width = 800;
-    host.events.front().height = 300;
-    run();
-    EXPECT_EQ(palette.selectedName(), "sand");
-    EXPECT_EQ(host.views, (std::vector<sf::Vector2u>{{800, 300}}));
+// The column is placed in the picture, so at every window size a press on an
+// item's place on the screen selects it, and a press in a margin selects
+// nothing and paints nothing.
+TEST_F(Frame, PressesSelectAndPaintWhatLiesUnderThemAtEveryWindowSize) {
+    // Three items in the picture: tops 219, 259 and 299, at x 610 to 641.
+    const sf::Vector2u sizes[] = {{650, 550}, {1300, 1100}, {1000, 550}, {650, 1100}, {800, 300}};
+    for (const sf::Vector2u size : sizes) {
+        const std::string what = std::to_string(size.x) + "x" + std::to_string(size.y);
+        world = World();
+        palette.selected = -1;
+        state = InteractionState{};
+        state.paused = true;
+        host = ScriptedHost{};
+        host.size = size;
+        for (const auto& [item, name] : {std::pair{2, "water"}, {0, "sand"}, {1, "rock"}}) {
+            host.events = {press(pixelOf({625, 235 + 40 * item}, size).x,
+                                 pixelOf({625, 235 + 40 * item}, size).y)};
+            run();
+            EXPECT_EQ(palette.selectedName(), name) << what;
+        }
+        // Rock under a click on cell (20, 30), in the window's pixels.
+        const sf::Vector2i cell = pixelOf({20 * 11 + 5, 30 * 11 + 5}, size);
+        host.events = {press(cell.x, cell.y)};
+        run();
+        EXPECT_EQ(world.cells[20][30].type, "rock") << what;
+        EXPECT_EQ(world.cells[22][32].type, "rock") << what;
+        EXPECT_EQ(world.cells[23][30].type, "air") << what;
+
+        // Presses and a held button in every margin the window has.
+        const PictureFit fit = fitPicture(size);
+        std::vector<sf::Vector2i> margins;
+        if (fit.left > 0) margins.push_back({fit.left - 1, fit.top + 10});
+        if (fit.left + fit.width < static_cast<std::int32_t>(size.x)) {
+            margins.push_back({fit.left + fit.width, fit.top + fit.height / 2});
+        }
+        if (fit.top > 0) margins.push_back({fit.left + 10, fit.top - 1});
+        if (fit.top + fit.height < static_cast<std::int32_t>(size.y)) {
+            margins.push_back({fit.left + 10, fit.top + fit.height});
+        }
+        world = World();
+        for (const sf::Vector2i at : margins) {
+            host.events = {press(at.x, at.y)};
+            host.buttons = {};
+            run();
+            host.buttons = {Button::Left};
+            host.mouse = at;
+            run();
+        }
+        host.buttons = {};
+        EXPECT_EQ(palette.selectedName(), "rock") << what;
+        for (std::size_t x = 0; x < 50; ++x) {
+            for (std::size_t y = 0; y < 50; ++y) {
+                EXPECT_EQ(world.cells[x][y].type, "air") << what << ": a margin press painted (" << x << ", " << y << ")";
+            }
+        }
+    }
 }
 
 TEST_F(Frame, LeftButtonPaintsTheSelectionWithStrengthFromTheLeftModifiers) {
@@ -352,6 +402,147 @@ TEST_F(Frame, LeftButtonWithNothingSelectedErases) {
     host.mouse = {110, 110};
     run();
     EXPECT_EQ(world.cells[10][10], (Cell{20.0f, "air", "special"}));
+}
+
+// A quick tap or click begins and ends between two polls: its press event
+// still acts once in that frame, as if it had been held for it. A press that
+// the poll also sees held acts once, and a held one acts in every frame.
+TEST_F(Frame, APressThatEndsBeforeThePollActsOnceInItsFrame) {
+    struct PressCase {
+        const char* what;
+        std::vector<sfc::Event> events;
+        std::set<Key> keys;        // held at the poll
+        std::set<Button> buttons;  // held at the poll
+        bool pausedBefore;
+        // what the frame does
+        FrameOutcome outcome;
+        bool pausedAfter;
+        bool temperatureAfter;
+        int steps;
+        std::size_t sleeps;
+        int fullScreenToggles;
+        const char* cell;    // cell (33, 3): rock before, under the press at (365, 35)
+        float temperature;   // of cell (33, 3)
+    };
+    const sf::Mouse::Button left = sf::Mouse::Button::Left;
+    const sf::Mouse::Button right = sf::Mouse::Button::Right;
+    const PressCase cases[] = {
+        {"Escape tapped", {keyEvent(Key::Escape), keyEvent(Key::Escape, false)}, {}, {}, false,
+         FrameOutcome::Quit, false, false, 0, 0, 0, "rock", 20.0f},
+        {"Space tapped", {keyEvent(Key::Space), keyEvent(Key::Space, false)}, {}, {}, false,
+         FrameOutcome::Continue, true, false, 0, 1, 0, "rock", 20.0f},
+        {"Space tapped twice", {keyEvent(Key::Space), keyEvent(Key::Space, false), keyEvent(Key::Space)},
+         {}, {}, false, FrameOutcome::Continue, true, false, 0, 1, 0, "rock", 20.0f},
+        {"Space pressed and still held", {keyEvent(Key::Space)}, {Key::Space}, {}, false,
+         FrameOutcome::Continue, true, false, 0, 1, 0, "rock", 20.0f},
+        {"F tapped while paused", {keyEvent(Key::F), keyEvent(Key::F, false)}, {}, {}, true,
+         FrameOutcome::Continue, true, false, 1, 1, 0, "rock", 20.0f},
+        {"F tapped while running", {keyEvent(Key::F), keyEvent(Key::F, false)}, {}, {}, false,
+         FrameOutcome::Continue, false, false, 1, 0, 0, "rock", 20.0f},
+        {"2 tapped", {keyEvent(Key::Num2), keyEvent(Key::Num2, false)}, {}, {}, false,
+         FrameOutcome::Continue, false, true, 1, 0, 0, "rock", 20.0f},
+        {"1 tapped after 2", {keyEvent(Key::Num2), keyEvent(Key::Num1)}, {}, {}, false,
+         FrameOutcome::Continue, false, true, 1, 0, 0, "rock", 20.0f},  // 2 is looked at last
+        {"F11 tapped", {keyEvent(Key::F11), keyEvent(Key::F11, false)}, {}, {}, false,
+         FrameOutcome::Continue, false, false, 1, 0, 1, "rock", 20.0f},
+        {"F11 held, no new press", {}, {Key::F11}, {}, false,
+         FrameOutcome::Continue, false, false, 1, 0, 0, "rock", 20.0f},
+        {"left clicked", {press(365, 35, left)}, {}, {}, true,
+         FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 30.0f},
+        {"left clicked with left Shift tapped around it",
+         {keyEvent(Key::LShift), press(365, 35, left), keyEvent(Key::LShift, false)}, {}, {}, true,
+         FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 70.0f},
+        {"left clicked after left Control let go",
+         {keyEvent(Key::LControl), keyEvent(Key::LControl, false), press(365, 35, left)}, {}, {}, true,
+         FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 30.0f},
+        {"left pressed and still held, pointer moved away", {press(365, 35, left)}, {}, {Button::Left}, true,
+         FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 20.0f},
+        {"right clicked", {press(365, 35, right)}, {}, {}, true,
+         FrameOutcome::Continue, true, false, 0, 0, 0, "air", 20.0f},
+        {"middle clicked", {press(365, 35, sf::Mouse::Button::Middle)}, {}, {}, true,
+         FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 20.0f},
+    };
+    for (const auto& c : cases) {
+        world = World();
+        world.cells[25][0] = Cell{20.0f, "sand", "powder"};
+        world.cells[33][3] = Cell{20.0f, "rock", "solid"};
+        ElementPalette tools({"heat"}, {{255, 0, 0, 255}}, "right");
+        tools.selected = 0;
+        state = InteractionState{};
+        state.paused = c.pausedBefore;
+        state.pauseMessage = c.pausedBefore ? "paused\n" : "";
+        host = ScriptedHost{};
+        host.events.assign(c.events.begin(), c.events.end());
+        host.keys = c.keys;
+        host.buttons = c.buttons;
+        host.mouse = {100, 400};  // where a held button paints: cell (9, 36)
+
+        EXPECT_EQ(runFrameInput(host, state, world, tools), c.outcome) << c.what;
+        EXPECT_EQ(state.paused, c.pausedAfter) << c.what;
+        EXPECT_EQ(state.temperatureView, c.temperatureAfter) << c.what;
+        if (c.outcome == FrameOutcome::Continue) {
+            EXPECT_EQ(stepsTaken(), c.steps) << c.what;
+        }
+        EXPECT_EQ(host.sleeps.size(), c.sleeps) << c.what;
+        EXPECT_EQ(host.fullScreenToggles, c.fullScreenToggles) << c.what;
+        EXPECT_EQ(world.cells[33][3].type, c.cell) << c.what;
+        EXPECT_EQ(world.cells[33][3].temperature, c.temperature) << c.what;
+        const bool held = c.buttons.count(Button::Left) != 0;
+        EXPECT_EQ(world.cells[9][36].temperature, held ? 30.0f : 20.0f) << c.what;
+    }
+}
+
+TEST_F(Frame, HeldKeysActInEveryFrameAndPressesOnlyInTheirOwn) {
+    host.keys = {Key::Num2};
+    host.events = {keyEvent(Key::Num2)};
+    run();
+    EXPECT_TRUE(state.temperatureView);
+    host.keys = {};
+    host.events = {keyEvent(Key::Num1), keyEvent(Key::Num1, false)};
+    run();
+    EXPECT_FALSE(state.temperatureView) << "the tap of 1 acted";
+    state.temperatureView = true;
+    run();
+    EXPECT_TRUE(state.temperatureView) << "the tap acted again in a later frame";
+
+    // Space held for three frames toggles in each, as before.
+    host.keys = {Key::Space};
+    host.events = {keyEvent(Key::Space)};
+    for (int frame = 0; frame < 3; ++frame) run();
+    EXPECT_TRUE(state.paused);
+    EXPECT_EQ(host.sleeps.size(), 3u);
+
+    // A button held over several frames paints once in each.
+    ElementPalette tools({"heat"}, {{255, 0, 0, 255}}, "right");
+    tools.selected = 0;
+    host = ScriptedHost{};
+    host.events = {press(55, 55)};
+    host.buttons = {Button::Left};
+    host.mouse = {55, 55};
+    for (int frame = 0; frame < 3; ++frame) runFrameInput(host, state, world, tools);
+    EXPECT_EQ(world.cells[5][5].temperature, 50.0f) << "three frames of 10 degrees each";
+}
+
+// A press on the palette selects the item and paints nothing; without the
+// focus a press still selects, but no key or button acts.
+TEST_F(Frame, PressesOnThePaletteSelectAndPressesWithoutTheFocusDoNothingElse) {
+    world.cells[40][40] = Cell{20.0f, "rock", "solid"};
+    state.paused = true;
+    host.events = {press(615, 225), press(615, 265, sf::Mouse::Button::Right)};
+    run();
+    EXPECT_EQ(palette.selectedName(), "rock");
+
+    host.focused = false;
+    host.events = {press(445, 445), press(445, 445, sf::Mouse::Button::Right), keyEvent(Key::Space),
+                   keyEvent(Key::Num2), keyEvent(Key::F11), press(615, 305)};
+    run();
+    EXPECT_EQ(palette.selectedName(), "water") << "the events still select";
+    EXPECT_EQ(world.cells[40][40].type, "rock") << "no erase without the focus";
+    EXPECT_EQ(world.cells[42][42].type, "air") << "no paint without the focus";
+    EXPECT_TRUE(state.paused);
+    EXPECT_FALSE(state.temperatureView);
+    EXPECT_EQ(host.fullScreenToggles, 0);
+    EXPECT_TRUE(host.sleeps.empty());
 }
 
 }  // namespace

@@ -871,13 +871,25 @@ class Session:
         return self.server.input(*args)
 
     def move(self, x, y):
-        """Puts the pointer at a position relative to the window, which may lie
-        outside it."""
+        """Puts the pointer over a unit of the picture (at 650 x 550, a pixel of
+        the window), wherever the window shows it; negative coordinates are
+        window pixels left of or above the window."""
+        if x >= 0 and y >= 0:
+            self.move_pixel(*im.unit_pixel(self.fit(), x, y))
+        else:
+            self.move_pixel(x, y)
+
+    def move_pixel(self, x, y):
+        """Puts the pointer at a window pixel, which may lie outside the window."""
         if x >= 0 and y >= 0:
             self.x("mousemove", "--window", self.window, x, y)
         else:
             left, top = self.origin()
             self.x("mousemove", left + x, top + y)
+
+    def fit(self):
+        """The picture's box in the window at its current size (im.fit)."""
+        return im.fit(*self.server.geometry(self.window)[2:])
 
     def move_screen(self, x, y):
         self.x("mousemove", x, y)
@@ -951,7 +963,9 @@ class Session:
 
     # screenshots
 
-    def shot(self, label=None):
+    def shot(self, label=None, raw=False):
+        """The picture that the window shows, 650 x 550 units (im.picture),
+        whatever the window's size; with raw, the window's own pixels."""
         # The window shows the last frame presented; let a few frames pass
         # after an input, so the picture is one drawn after it.
         wait = FRAME_LAG - (time.monotonic() - self.server.last_input)
@@ -962,19 +976,19 @@ class Session:
         self.last_image = image
         if label:
             self._save(image, label)
-        return image
+        return image if raw else im.picture(image)
 
     def _save(self, image, label):
         self.shots += 1
         image.save(os.path.join(self.artifacts, "%02d-%s.png" % (self.shots, label)),
                    compress_level=1)
 
-    def wait_shot(self, predicate, what, timeout=10.0, label=None):
+    def wait_shot(self, predicate, what, timeout=10.0, label=None, raw=False):
         """Takes screenshots until predicate(image) holds; returns that image."""
         found = []
 
         def attempt():
-            image = self.shot()
+            image = self.shot(raw=raw)
             if predicate(image):
                 found.append(image)
                 return True
@@ -986,7 +1000,7 @@ class Session:
                 self._save(self.last_image, "timeout-" + (label or "wait"))
             raise
         if label:
-            self._save(found[0], label)
+            self._save(self.last_image, label)
         return found[0]
 
     def grid(self, label=None):

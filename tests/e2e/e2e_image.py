@@ -49,6 +49,46 @@ PAUSED_BOX = (470, 57, 545, 76)  # the status text's fourth line, shown only whi
 
 OFF_GRID = (600, 520)  # inside the window, below the palette: no outline, no readout
 
+# The picture: 650 x 550 units, which a window of another size shows at the
+# largest scale that fits, centred between black margins. Positions above are
+# in units, which are window pixels at 650 x 550.
+PICTURE = (650, 550)
+
+
+def fit(width, height):
+    """The picture's box (left, top, width, height) in a window of this size,
+    as the program works it out: the side that limits the scale is the
+    window's, the other is rounded to whole pixels, and the box is centred."""
+    if width * 550 <= height * 650:
+        box_width, box_height = width, (2 * width * 550 + 650) // 1300
+    else:
+        box_width, box_height = (2 * height * 650 + 550) // 1100, height
+    return (width - box_width) // 2, (height - box_height) // 2, box_width, box_height
+
+
+def unit_pixel(box, ux, uy):
+    """The window pixel that shows a picture unit: the one at the unit's centre."""
+    left, top, width, height = box
+    return (left + (2 * ux + 1) * width // (2 * 650), top + (2 * uy + 1) * height // (2 * 550))
+
+
+def pixel_unit(box, px, py):
+    """The picture unit that a window pixel shows (the one at its centre), or
+    None for a pixel outside the picture."""
+    left, top, width, height = box
+    if not (left <= px < left + width and top <= py < top + height):
+        return None
+    return ((2 * (px - left) + 1) * 650 // (2 * width), (2 * (py - top) + 1) * 550 // (2 * height))
+
+
+def picture(image):
+    """The 650 x 550 picture in a screenshot of a window of any size: the pixel
+    that shows each unit. At 650 x 550 that is the screenshot itself."""
+    if image.size == PICTURE:
+        return image
+    left, top, width, height = fit(*image.size)
+    return image.resize(PICTURE, Image.NEAREST, box=(left, top, left + width, top + height))
+
 
 def pixels(image, box):
     """Yields (x, y, colour) for left <= x < right, top <= y < bottom of a box
@@ -154,6 +194,69 @@ def grid_faults(image, colour, cells=None, ignore=(), limit=5):
     return faults
 
 
+def _grid_lines(offset, size, units, length):
+    """For each pixel offset of a picture box `size` pixels long that shows
+    `units` units: (unit, kind), where kind is "cell", "gap" (its centre lies
+    in a gap, or the next pixel's centre in the next cell), or None where a
+    centre lies exactly on such an edge, where the rasteriser's rounding
+    decides."""
+    lines = []
+    for p in range(length):
+        o = p - offset
+        if not 0 <= o < size:
+            lines.append((None, "margin"))
+            continue
+        # The centre's unit is (2o + 1) * units / (2 size); the next pixel's is
+        # one pixel, units / size, further on. Compared in whole numbers.
+        centre = (2 * o + 1) * units
+        whole = 2 * size
+        unit = centre // whole
+        in_cell = centre - (unit // PITCH) * PITCH * whole  # in 1 / whole units
+        next_in_cell = in_cell + 2 * units
+        edges = (CELL * whole, PITCH * whole)
+        if in_cell in edges or next_in_cell in edges or in_cell == 0:
+            lines.append((unit, None))
+        elif in_cell > CELL * whole or next_in_cell > PITCH * whole:
+            lines.append((unit, "gap"))
+        else:
+            lines.append((unit, "cell"))
+    return lines
+
+
+def scaled_grid_faults(image, colour, cells=None, limit=5):
+    """grid_faults for a screenshot at any scale, read pixel by pixel: every
+    pixel of the grid shows the colour of the cell under its centre, or black
+    where its centre lies in a gap, or where the next pixel's lies in the next
+    cell (so that at less than a pixel per unit no gap vanishes); the margins
+    are black. The status text's box, widened by two pixels for the glyphs'
+    smoothed edges, and pixels whose centres lie exactly on a cell's edge
+    are not read."""
+    cells = cells or {}
+    left, top, width, height = fit(*image.size)
+    spill = -(-2 * 650 // max(width, 1))  # two pixels, in units, rounded up
+    text_box = (STATUS_BOX[0] - spill, STATUS_BOX[1], STATUS_BOX[2], STATUS_BOX[3] + spill)
+    columns = _grid_lines(left, width, 650, image.width)
+    rows = _grid_lines(top, height, 550, image.height)
+    faults = []
+    data = image.load()
+    for y, (uy, row_kind) in enumerate(rows):
+        for x, (ux, column_kind) in enumerate(columns):
+            if "margin" in (row_kind, column_kind):
+                want = BLACK
+            elif ux >= GRID_PIXELS or uy >= GRID_PIXELS or in_box(ux, uy, text_box) \
+                    or None in (row_kind, column_kind):
+                continue
+            elif "gap" in (row_kind, column_kind):
+                want = BLACK
+            else:
+                want = cells.get((ux // PITCH, uy // PITCH), colour)
+            if data[x, y] != want:
+                faults.append("pixel (%d, %d) is %s, not %s" % (x, y, data[x, y], want))
+                if len(faults) >= limit:
+                    return faults
+    return faults
+
+
 def ink_rows(image, box, threshold=100):
     """Rows of a box that hold bright text pixels, grouped into (first, last) runs."""
     left, top, right, bottom = box
@@ -212,6 +315,13 @@ def standard_pictures(folder):
     for name in ("heat", "cool", "none"):
         pictures.append(icon_picture(os.path.join(folder, ICON_FILES[name])))
     return pictures
+
+
+def scaled(pictures):
+    """What the palette's items show in a picture read from a window of
+    another size: the swatches' colours; an icon, drawn from its file at the
+    window's scale, only has to be there."""
+    return [p if isinstance(p, tuple) else None for p in pictures]
 
 
 def palette_faults(image, pictures, selected=None, foot=488, limit=6):

@@ -62,15 +62,16 @@ def grid_only(grid, names):
     check(not odd, "cells of unexpected colours: %s" % sorted(odd.items())[:6])
 
 
-def expect_first_frame(s, image, pictures):
+def expect_first_frame(s, image, pictures, size=(650, 550)):
     """What the first frame shows with the pointer outside the window: the
-    whole window on the screen, air in every cell, the palette's six items
-    without a ring, three lines of status text, no readout and no outline."""
-    check((image.width, image.height) == (650, 550),
-          "first frame: the window is %dx%d, not 650x550" % (image.width, image.height))
+    whole window on the screen at its size, air in every cell, the palette's
+    six items without a ring, three lines of status text, no readout and no
+    outline."""
+    left, top, width, height = s.server.geometry(s.window)
+    check((width, height) == size, "first frame: the window is %dx%d, not %dx%d"
+          % (width, height, size[0], size[1]))
     screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
-    left, top = s.origin()
-    check(0 <= left <= screen_width - 650 and 0 <= top <= screen_height - 550,
+    check(0 <= left <= screen_width - width and 0 <= top <= screen_height - height,
           "first frame: the window at (%d, %d) is not wholly on the %dx%d screen"
           % (left, top, screen_width, screen_height))
     expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
@@ -170,7 +171,8 @@ def scripted_session(s):
     s.resize(800, 600)
     s.settle(0.5)
     s.resize(650, 550)
-    s.wait_shot(lambda img: (img.width, img.height) == (650, 550), "the window back at 650x550")
+    s.wait_shot(lambda img: (img.width, img.height) == (650, 550), "the window back at 650x550",
+                raw=True)
 
 
 # --- what applies where ----------------------------------------------------------
@@ -485,50 +487,51 @@ class Scenarios(Scenario):
         "smaller than its minimum window size, so the 1 x 1 and 120 x 30 windows of the "
         "scenario cannot exist")
     def test_resize(self):
-        """The palette follows the right edge of a resized window and a click on it
-        still selects; painting hits the cell drawn under the pointer; tiny and
-        large sizes draw what they should, and the original size comes back whole."""
+        """The picture grows and shrinks with the window, whole and centred
+        between black margins: a click on a palette item at its new place
+        selects it, painting hits the cell drawn under the pointer and a press
+        in a margin does nothing; tiny sizes keep running, and the original
+        size comes back whole."""
         with self.session() as s:
             s.start()
             s.move_screen(1599, 1199)
             pictures = im.standard_pictures(s.run_dir)
-            ringed = [None]
 
-            def resized(width, height):
+            def resized(width, height, what):
                 s.resize(width, height)
                 return s.wait_shot(lambda img: (img.width, img.height) == (width, height)
-                                   and not im.palette_faults(img, pictures, ringed[0], limit=1),
-                                   "the palette drawn for %dx%d" % (width, height),
-                                   label="%dx%d" % (width, height))
+                                   and not what(img), "the picture drawn for %dx%d" % (width, height),
+                                   label="%dx%d" % (width, height), raw=True)
 
-            image = resized(800, 600)
-            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
-                             "800x600: the grid keeps one unit per pixel")
+            # 800 x 600: the height limits the scale to 600 / 550, with
+            # margins of 45 pixels left and right.
+            image = resized(800, 600, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], limit=1))
+            check(im.fit(800, 600) == (45, 0, 709, 600), "800x600 fits %s" % (im.fit(800, 600),))
             s.select(1, button=2)  # any button selects
-            ringed[0] = 1
-            s.click(626, 215)  # where rock was before the resize: now empty black
-            s.move_screen(1599, 1199)
-            s.settle(0.3)
-            expect_no_faults(im.palette_faults(s.shot("old-place-clicked"), pictures, selected=1),
-                             "a click at the old place of the column changed the selection")
             s.set_paused(True)
+            for margin in ((20, 300), (780, 300), (20, 590)):
+                s.move_pixel(*margin)
+                for button in (1, 3):
+                    with s.held(buttons=[button]):
+                        time.sleep(0.3)
+            s.move_screen(1599, 1199)
+            expect_no_faults(im.palette_faults(s.shot("margins-pressed"), im.scaled(pictures), selected=1),
+                             "presses in the margins changed the selection")
             s.stamp(20, 20)
             s.move_screen(1599, 1199)
             rock = {cell: im.MATERIALS["rock"] for cell in im.footprint(20, 20)}
-            expect_no_faults(im.grid_faults(s.shot("rock-painted"), im.MATERIALS["air"], rock),
+            expect_no_faults(im.scaled_grid_faults(s.shot("rock-painted", raw=True),
+                                                   im.MATERIALS["air"], rock),
                              "rock painted in the resized window should lie under the pointer")
 
             for width, height in ((1, 1), (100, 100), (120, 30)):
-                image = resized(width, height)
-            check(image.getpixel((5, 5)) == im.MATERIALS["air"],
-                  "120x30: the grid's corner is gone")
+                image = resized(width, height, lambda img: False)
+            check(any(c != im.BLACK for c in image.getdata()), "120x30: nothing drawn")
             s.x("windowmove", s.window, 0, 0)
-            image = resized(1500, 1100)
-            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"], rock),
-                             "1500x1100: the grid at the top left, as before")
-            image = resized(650, 550)
-            expect_no_faults(im.grid_faults(image, im.MATERIALS["air"], rock),
-                             "650x550 again: the grid as before")
+            resized(1500, 1100, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], rock, limit=1))
+            resized(325, 275, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], rock, limit=1))
+            image = resized(650, 550, lambda img: im.grid_faults(img, im.MATERIALS["air"], rock, limit=1))
+            expect_no_faults(im.palette_faults(image, pictures, selected=1), "650x550 again: the palette")
             s.select(0)
             s.hold_keys(["Escape"])
             s.expect_clean_exit("Escape")
@@ -1010,10 +1013,10 @@ class Desktop(Scenario):
 
             s.server.run("wmctrl", "-r", "Tessolin", "-e", "0,-1,-1,900,700")
             s.wait_shot(lambda img: (img.width, img.height) == (900, 700),
-                        "the window at 900x700", label="resized")
+                        "the window at 900x700", label="resized", raw=True)
             for index in (2, 0):
                 s.select(index)
-                expect_no_faults(im.palette_faults(s.shot(), im.standard_pictures(s.run_dir),
+                expect_no_faults(im.palette_faults(s.shot(), im.scaled(im.standard_pictures(s.run_dir)),
                                                    selected=index),
                                  "at 900x700: the ring around item %d only" % index)
             s.set_paused(True)

@@ -468,14 +468,13 @@ TEST_F(LargeIconTest, EachPixelIsTheAverageOfTheTexelsUnderIt) {
         ASSERT_EQ(palette.items.size(), 1u);
         for (const Scale& scale : scales) {
             SCOPED_TRACE(picture.label + " at " + std::to_string(scale.factor) + "x");
-            // The column is placed for the target's 650 x 550. A view of the
-            // target's size over the factor, centred on the lone item's
-            // square (610..642, 259..291), shows that square enlarged around
-            // the target's centre.
-            const auto f = static_cast<float>(scale.factor);
-            const sf::View view({626.0f, 275.0f}, {650.0f / f, 550.0f / f});
-            const sf::Image image =
-                testing::renderToImage(mainWindow, background, [&](sf::RenderTarget& target) {
+            // The picture's 650 x 550 units on a target of the factor times
+            // that, as the program shows it: the lone item's square at
+            // (610, 259) in units.
+            const sf::View view(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f));
+            const sf::Image image = testing::renderToImage(
+                {650 * scale.factor, 550 * scale.factor}, background,
+                [&](sf::RenderTarget& target) {
                     target.setView(view);
                     palette.draw(target);
                 });
@@ -495,8 +494,8 @@ TEST_F(LargeIconTest, EachPixelIsTheAverageOfTheTexelsUnderIt) {
                 }
                 return over(sum, alpha, background);
             };
-            EXPECT_TRUE(squareShows(image, 325 - edge / 2, 275 - edge / 2, edge, scale.tolerance,
-                                    average));
+            EXPECT_TRUE(squareShows(image, 610 * scale.factor, 259 * scale.factor, edge,
+                                    scale.tolerance, average));
         }
     }
 }
