@@ -41,6 +41,7 @@ namespace {
 constexpr unsigned windowWidth = 650;
 constexpr unsigned windowHeight = 550;
 constexpr unsigned frameRateLimit = 15;
+const sf::Time frameTime = sf::microseconds(1'000'000 / frameRateLimit);
 const sf::Color background{0, 0, 0, 255};
 
 }  // namespace
@@ -59,7 +60,9 @@ int main() {
     }
 
     sf::RenderWindow window;
-    sfc::createWindow(window, windowWidth, windowHeight, "Tessolin");
+    // The desktop's scale, within the screen.
+    const PixelSize size = initialWindowSize({windowWidth, windowHeight}, desktopMetrics());
+    sfc::createWindow(window, size.width, size.height, "Tessolin");
     if (!window.isOpen()) {
         std::cerr << "Tessolin: the window could not be opened" << std::endl;
         return 1;
@@ -82,23 +85,32 @@ int main() {
 
     SfmlHost host(window);
     const ConsoleClearer console;
+    sf::Clock frameClock;
     while (true) {
+        frameClock.restart();
         overlay->countFrame();
         if (runFrameInput(host, state, world, palette) == FrameOutcome::Quit) break;
 
         console.clear();
-        // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
-        prepareGrid(world, state.temperatureView);
-        window.clear(background);
-        const sf::Vector2i mouse = sf::Mouse::getPosition(window);
-        overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);
+        // A minimised window is not seen: nothing is drawn or presented.
+        if (!windowMinimised(sfc::nativeHandle(window))) {
+            // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
+            prepareGrid(world, state.temperatureView);
+            window.clear(background);
+            const sf::Vector2i mouse = sf::Mouse::getPosition(window);
+            overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);
 
-        world.draw(window, state.temperatureView);
-        overlay->drawBrushOutline(window, world, state.brushSize, mouse.x, mouse.y);
-        world.drawInspector(window, mouse.x, mouse.y);
-        palette.draw(window);
-        overlay->draw(window);
-        window.display();
+            world.draw(window, state.temperatureView);
+            overlay->drawBrushOutline(window, world, state.brushSize, mouse.x, mouse.y);
+            world.drawInspector(window, mouse.x, mouse.y);
+            palette.draw(window);
+            overlay->draw(window);
+            window.display();
+        } else {
+            // display() applies the frame-rate limit; without it the frame
+            // waits out the rest of its time here.
+            sf::sleep(frameTime - frameClock.getElapsedTime());
+        }
 
         if (!window.isOpen()) break;
     }
