@@ -624,6 +624,17 @@ class Wine(Host):
     def command(self, program):
         return [self.run_script, "--from", self.template, self.folder, program]
 
+    def set_registry_dword(self, server, key, name, value):
+        """Sets a DWORD value in the registry of the scenario's Wine session,
+        as `reg add` does, before or while its programs run; the session is
+        made from the template first when it does not exist yet."""
+        done = subprocess.run([self.run_script, "--from", self.template, self.folder, "reg", "add",
+                               key, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f"],
+                              env=server.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=60)
+        check(done.returncode == 0, "reg add %s /v %s failed (%d): %r"
+              % (key, name, done.returncode, done.stderr))
+
     def another(self, *argv):
         """The command line of another Windows program in the scenario's Wine
         session, which tessolin.exe has started: the same wineserver, so the
