@@ -239,7 +239,9 @@ DesktopMetrics desktopMetrics() {
 
 bool windowMinimised(sf::WindowHandle window) {
     Display* display = connection();
-    if (display == nullptr) return false;
+    // A closed window's handle is 0, which X would answer with an error
+    // that ends the program.
+    if (display == nullptr || window == 0) return false;
     // WM_STATE holds the state, then the icon window (ICCCM 4.1.3.1).
     static const Atom wmState = XInternAtom(display, "WM_STATE", False);
     Atom type = None;

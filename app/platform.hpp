@@ -62,7 +62,7 @@ PixelSize initialWindowSize(PixelSize base, const DesktopMetrics& desktop);
 
 // Whether the window is minimised: on X11, iconified (its WM_STATE, which
 // the window manager keeps, is IconicState), one round trip to the server;
-// on Windows, IsIconic.
+// on Windows, IsIconic. A closed window (handle 0) is not minimised.
 bool windowMinimised(sf::WindowHandle window);
 
 // Clears the console once per frame when standard output is a terminal (on

@@ -1120,13 +1120,13 @@ class Desktop(Scenario):
                 s.hold_keys(["Escape"])
                 s.expect_clean_exit("Escape")
 
-    @not_under_wine("openbox manages X11 windows, not Wine's")
     def test_minimised(self):
-        """Minimised under openbox, each frame still steps the world, at most
-        once per frame of 1/15 s, and the window draws again once it is
-        restored: sand falls no faster while minimised, and sand left
-        minimised for long enough has come to rest on the bottom rows."""
-        with self.session(window_manager=h.Openbox()) as s:
+        """Minimised under openbox (under Wine, by the minimise button of
+        Wine's caption), each frame still steps the world, at most once per
+        frame of 1/15 s, and the window draws again once it is restored:
+        sand falls no faster while minimised, and sand left minimised for
+        long enough has come to rest on the bottom rows."""
+        with self.session(window_manager=None if self.options.wine_run else h.Openbox()) as s:
             s.start()
             s.select(0)
 
@@ -1140,12 +1140,9 @@ class Desktop(Scenario):
                 s.set_paused(False)
                 before_time = time.monotonic()
                 before = s.grid("before-minimised")
-                s.x("windowminimize", "--sync", s.window)
-                state = s.server.run("xprop", "-id", s.window, "WM_STATE").decode()
-                check("Iconic" in state, "the window is not minimised: %s" % state.strip())
+                s.minimise()
                 time.sleep(seconds)
-                s.window_manager.focus(s.window)  # openbox restores and focuses it
-                s.server.last_input = time.monotonic()
+                s.restore()
                 after = s.grid("restored")
                 return before, after, time.monotonic() - before_time
 
