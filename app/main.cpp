@@ -60,7 +60,7 @@ int main() {
     }
 
     sf::RenderWindow window;
-    // The desktop's scale, within the screen.
+    // 650 x 550 at the desktop's scale, within the usable area of the screen.
     const PixelSize size = initialWindowSize({windowWidth, windowHeight}, desktopMetrics());
     sfc::createWindow(window, size.width, size.height, "Tessolin");
     if (!window.isOpen()) {
