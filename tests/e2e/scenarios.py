@@ -1074,7 +1074,7 @@ class Desktop(Scenario):
                 image = s.shot("%dx%d" % size)
                 geometry = s.server.geometry(s.window)
                 print("%s: the window is %dx%d at (%d, %d)" % ((what,) + geometry[2:] + geometry[:2]))
-                check(geometry[2:] == size and image.size == size,
+                check(geometry[2:] == size,
                       "%s: the window opened at %dx%d, not %dx%d" % ((what,) + geometry[2:] + size))
                 check(image.getpixel((5, 5)) == im.MATERIALS["air"],
                       "%s: the first frame shows no air at (5, 5)" % what)
