@@ -102,6 +102,9 @@ inline void setIcon(sf::Window& window, const sf::Image& icon) {
     window.setIcon(icon.getSize(), icon.getPixelsPtr());
 }
 
+// The window's handle in the system's window API (an X11 window, a Win32 HWND).
+inline sf::WindowHandle nativeHandle(const sf::Window& window) { return window.getNativeHandle(); }
+
 inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
     return image.getPixel({x, y});
 }
@@ -197,6 +200,8 @@ inline void setPixel(sf::Image& image, unsigned x, unsigned y, sf::Color color) 
 inline void setIcon(sf::Window& window, const sf::Image& icon) {
     window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
 }
+
+inline sf::WindowHandle nativeHandle(const sf::Window& window) { return window.getSystemHandle(); }
 
 inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
     return image.getPixel(x, y);

@@ -131,6 +131,16 @@ EVERY_KEY = (["space", "f", "1", "2", "Shift_L", "Shift_R", "Control_L", "Contro
              + [str(d) for d in range(10) if d not in (1, 2)])
 
 
+def set_resources(s, text):
+    """Loads resources into the session's X server as a desktop does when
+    the user scales it: xrdb, without the C preprocessor, replacing any set
+    before."""
+    path = os.path.join(s.artifacts, "resources")
+    with open(path, "w") as f:
+        f.write(text + "\n")
+    s.server.run("xrdb", "-nocpp", "-load", path)
+
+
 def runtime_libraries(s):
     """The shared libraries that the running program loaded after start-up
     (the GL vendor library, the driver and what they pull in)."""
@@ -1036,6 +1046,148 @@ class Desktop(Scenario):
     def test_focus_openbox(self):
         """The same under openbox."""
         self.held_elsewhere(h.Openbox())
+
+    def test_scale(self):
+        """The desktop's scale at start: the window opens at 650 x 550 times
+        it, whole pixels, a scale below 1 counting as 1, within the screen;
+        on X11 the scale is Xft.dpi / 96, set with xrdb; under Wine, it is
+        the LogPixels setting / 96."""
+        if self.options.wine_run:
+            # (LogPixels, the client area that the window opens with)
+            cases = [(144, (975, 825))]
+        else:
+            # (the Xft.dpi line, the window's size); the last one is wider
+            # than the screen, and gets the screen's width.
+            cases = [("Xft.dpi: 192", (1300, 1100)), ("Xft.dpi:\t120", (813, 688)),
+                     ("Xft.dpi: 48", (650, 550)), ("Xft.dpi: 288", (1600, 1354))]
+        # Tall enough that SFML 2.5, which centres a new window vertically
+        # by the screen's width, puts the 1300 x 1100 window wholly on it.
+        with self.session(screen="1600x1400x24") as s:
+            for setting, size in cases:
+                if self.options.wine_run:
+                    s.host.set_registry_dword(s.server, r"HKCU\Control Panel\Desktop", "LogPixels",
+                                              setting)
+                    what = "LogPixels %d" % setting
+                else:
+                    set_resources(s, setting)
+                    what = setting.replace("\t", " ")
+                # start() waits for the first frame: air at (5, 5), which
+                # the grid's first cell keeps at every scale.
+                s.start()
+                image = s.shot("%dx%d" % size)
+                geometry = s.server.geometry(s.window)
+                print("%s: the window is %dx%d at (%d, %d)" % ((what,) + geometry[2:] + geometry[:2]))
+                check(geometry[2:] == size,
+                      "%s: the window opened at %dx%d, not %dx%d" % ((what,) + geometry[2:] + size))
+                check(image.getpixel((5, 5)) == im.MATERIALS["air"],
+                      "%s: the first frame shows no air at (5, 5)" % what)
+                s.hold_keys(["Escape"])
+                s.expect_clean_exit("Escape at %s" % what)
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_scale_openbox(self):
+        """Under openbox with a panel of 200 pixels along the bottom of the
+        screen, Xft.dpi 192 opens the window at the largest size of its
+        shape that fits in the work area with its frame; on SFML 2.5
+        openbox puts it there whole."""
+        with self.session(window_manager=h.Openbox()) as s:
+            screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
+            with h.OtherWindow(s, (0, screen_height - 200, screen_width, 200)) as panel:
+                s.server.run("xprop", "-id", panel.window, "-f", "_NET_WM_STRUT", "32c", "-set",
+                             "_NET_WM_STRUT", "0, 0, 0, 200")
+
+                def work_area():
+                    out = s.server.run("xprop", "-root", "-notype", "_NET_WORKAREA").decode()
+                    return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4]) \
+                        if "=" in out else None
+                area = h.wait_until(lambda: work_area() == (0, 0, screen_width, screen_height - 200)
+                                    and work_area(), 10, "openbox's work area above the panel")
+                set_resources(s, "Xft.dpi: 192")
+                s.start()
+                left, right, top, bottom = h.frame_extents(s.server, s.window)
+                height = area[3] - top - bottom
+                size = (round(650 * height / 550), height)
+                x, y, width, window_height = s.server.geometry(s.window)
+                print("work area %s, frame %s: the window is %dx%d at (%d, %d)"
+                      % (area, (left, right, top, bottom), width, window_height, x, y))
+                check((width, window_height) == size,
+                      "the window opened at %dx%d, not %dx%d, the largest that fits in the work "
+                      "area %s with the frame %s" % ((width, window_height) + size
+                                                     + (area, (left, right, top, bottom))))
+                inside = (x - left >= area[0] and y - top >= area[1]
+                          and x + width + right <= area[0] + area[2]
+                          and y + window_height + bottom <= area[1] + area[3])
+                # Where the window lies is openbox's choice on SFML 2.5. On
+                # SFML 3, createWindow moves the new window to the centre of
+                # the screen, not of the work area, and openbox follows: a
+                # window that fits the work area can lie partly over the panel.
+                if not self.options.sfml.startswith("3."):
+                    check(inside, "the framed window at (%d, %d) does not lie within the work "
+                          "area %s" % (x - left, y - top, area))
+                elif not inside:
+                    print("SFML 3: the framed window at (%d, %d) lies partly outside the work "
+                          "area" % (x - left, y - top))
+                s.shot("in-work-area")
+                s.hold_keys(["Escape"])
+                s.expect_clean_exit("Escape")
+
+    def test_minimised(self):
+        """Minimised under openbox (under Wine, by the minimise button of
+        Wine's caption), each frame still steps the world, at most once per
+        frame of 1/15 s, and the window draws again once it is restored:
+        sand falls no faster while minimised, and sand left minimised for
+        long enough has come to rest on the bottom rows."""
+        with self.session(window_manager=None if self.options.wine_run else h.Openbox()) as s:
+            s.start()
+            s.select(0)
+
+            def lowest_sand(grid):
+                return max((y for _, y in im.cells_of(grid, "sand")), default=None)
+
+            def minimised_for(seconds):
+                """Unpauses, minimises the window for a while and restores
+                it; returns the grids before and after and the seconds
+                between the two pictures."""
+                s.set_paused(False)
+                before_time = time.monotonic()
+                before = s.grid("before-minimised")
+                s.minimise()
+                time.sleep(seconds)
+                s.restore()
+                after = s.grid("restored")
+                return before, after, time.monotonic() - before_time
+
+            # A block of sand at the top, rows 0-4, falls one row per step.
+            s.set_paused(True)
+            s.stamp(25, 2)
+            before, after, seconds = minimised_for(1.0)
+            fallen = lowest_sand(after) - lowest_sand(before)
+            print("minimised for 1 s: the sand fell %d rows in %.2f s" % (fallen, seconds))
+            check(fallen <= 15 * seconds + 3,
+                  "the sand fell %d rows in %.2f s: more than one step per frame of 1/15 s"
+                  % (fallen, seconds))
+
+            # Another block at the top, left minimised for 5 s, well over
+            # the 3 s that it takes to fall to the bottom at 15 steps per
+            # second: the first picture after the restore shows both blocks
+            # at rest there.
+            s.set_paused(True)
+            s.stamp(10, 2)
+            painted = len(im.cells_of(s.grid("second-block"), "sand"))
+            before, after, seconds = minimised_for(5.0)
+            sand = im.cells_of(after, "sand")
+            print("minimised for 5 s: the sand's top row is %d" % min(y for _, y in sand))
+            check(len(sand) == painted, "the sand cells changed from %d to %d"
+                  % (painted, len(sand)))
+            check(at_rest(after, "sand") and min(y for _, y in sand) >= 40,
+                  "after 5 s minimised the sand is not at rest on the bottom rows: its top row "
+                  "is %d" % min(y for _, y in sand))
+            # Drawing goes on: the temperature view by Tessolin's own 2.
+            s.hold_keys(["2"])
+            s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
+                        "the temperature map after the restore", label="drawn-again")
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape after the restore")
 
     @not_under_wine("Weston's Xwayland runs X11 programs")
     @not_on_sfml3("Xwayland keeps SFML 3's window where SFML 3 first asks for it, "
