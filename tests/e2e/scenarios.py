@@ -1389,14 +1389,16 @@ class Scaling(Scenario):
             end_by_escape(s)
 
     def test_full_screen(self):
-        """F11 on a 1920 x 1080 screen and back, from a window of another
-        size and place than the first: in full screen the window covers the
+        """The first window wholly on a 1920 x 1080 screen; F11 and back, from
+        a window of another size and place than the first: in full screen the window covers the
         screen and shows the picture at 1080 / 550, a palette click and
         painting land under the pointer, the icons and the window's icon
         are still there and the frame rate stays limited; F11 again gives
         back the window's size and place, the picture at 1x, and the same."""
         with self.counted_session(screen="1920x1080x24") as s:
             s.start()
+            # Wholly on a screen wider than tall too.
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
             pictures = im.scaled(im.standard_pictures(s.run_dir))
             if self.options.wine_run:
                 # Wine ignores sizes and places set from outside: the
