@@ -71,6 +71,10 @@ struct InteractionState {
     // button press that ends before the next poll.
     bool leftShiftDown = false;
     bool leftControlDown = false;
+    // The keys that the last poll saw held, and so acted on. A press's event
+    // may come after the poll that saw the key held, in the next frame's
+    // events; until the key's release comes, such a press has acted already.
+    std::array<bool, sfmlKeys.size()> heldAtLastPoll{};
 };
 
 enum class FrameOutcome { Continue, Quit };
@@ -106,7 +110,11 @@ struct FramePresses {
 template <typename Host>
 FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
                         ElementPalette& palette, const FramePresses& presses) {
-    const auto acts = [&](Key key) { return host.keyHeld(key) || presses.pressed(key); };
+    const auto acts = [&](Key key) {
+        const bool held = host.keyHeld(key);
+        state.heldAtLastPoll[static_cast<std::size_t>(key)] = held;
+        return held || presses.pressed(key);
+    };
     if (acts(Key::Escape)) return FrameOutcome::Quit;
     if (acts(Key::Space)) {
         state.paused = !state.paused;
@@ -190,7 +198,11 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
                 const bool down = event->kind == sfc::Event::Kind::KeyPressed;
                 const auto key = keyFor(event->key);
                 if (!key) break;
-                if (down) presses.keys[static_cast<std::size_t>(*key)] = true;
+                const auto index = static_cast<std::size_t>(*key);
+                // A press that the last poll saw held has acted; its release
+                // makes way for the next one.
+                if (down && !state.heldAtLastPoll[index]) presses.keys[index] = true;
+                if (!down) state.heldAtLastPoll[index] = false;
                 if (*key == Key::LShift) state.leftShiftDown = down;
                 if (*key == Key::LControl) state.leftControlDown = down;
                 break;
@@ -201,8 +213,14 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
     }
 
     // Asked once per frame: on X11 each query is a round trip to the server.
-    if (host.hasFocus() && actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
-        return FrameOutcome::Quit;
+    if (host.hasFocus()) {
+        if (actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
+            return FrameOutcome::Quit;
+        }
+    } else {
+        // Without the focus the keys' releases go elsewhere; no poll, so
+        // nothing counts as seen held.
+        state.heldAtLastPoll = {};
     }
 
     if (!state.paused) world.update();

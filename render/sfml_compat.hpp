@@ -130,6 +130,15 @@ inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned heig
                          const std::string& title) {
     window.create(sf::VideoMode(width, height, 32), title, sf::Style::Default,
                   sf::ContextSettings{});
+    if (!window.isOpen()) return;
+    // SFML 2.5.1 centres a new X11 window vertically by the screen's width,
+    // at ((screen width - height) / 2), which on a screen wider than tall
+    // puts the window's foot off it (on 1920 x 1080, 155 of 550 rows).
+    // Centre it on the primary screen as for SFML 3.
+    const sf::VideoMode screen = sf::VideoMode::getDesktopMode();
+    const sf::Vector2i size(window.getSize());
+    window.setPosition({std::max((static_cast<int>(screen.width) - size.x) / 2, 0),
+                        std::max((static_cast<int>(screen.height) - size.y) / 2, 0)});
 }
 
 // Full screen at the desktop's resolution.

@@ -523,6 +523,49 @@ TEST_F(Frame, HeldKeysActInEveryFrameAndPressesOnlyInTheirOwn) {
     EXPECT_EQ(world.cells[5][5].temperature, 50.0f) << "three frames of 10 degrees each";
 }
 
+// The poll may see a key held before its press event has come: the event then
+// comes in the next frame, after the press has acted as held, and must not act
+// again. A press after the key's release is a new one, and so is one after the
+// focus has been away, where the release may have gone.
+TEST_F(Frame, APressSeenHeldBeforeItsEventComesActsOnce) {
+    struct FrameInput {
+        std::set<Key> keys;  // held at the poll
+        std::vector<sfc::Event> events;
+        bool focused = true;
+    };
+    struct LateCase {
+        const char* what;
+        std::vector<FrameInput> frames;
+        bool pausedAfter;
+        std::size_t sleeps;  // one for each time Space acted
+    };
+    const sfc::Event down = keyEvent(Key::Space);
+    const sfc::Event up = keyEvent(Key::Space, false);
+    const LateCase cases[] = {
+        {"held at the poll, its events in the next frame", {{{Key::Space}, {}}, {{}, {down, up}}}, true, 1},
+        {"held at two polls, its events after them",
+         {{{Key::Space}, {}}, {{Key::Space}, {}}, {{}, {down, up}}}, false, 2},
+        {"its events, then another tap in the same frame", {{{Key::Space}, {}}, {{}, {down, up, down, up}}},
+         false, 2},
+        {"its events, then another tap in a later frame",
+         {{{Key::Space}, {}}, {{}, {down, up}}, {{}, {down, up}}}, false, 2},
+        {"a tap after a frame without the focus", {{{Key::Space}, {}}, {{}, {}, false}, {{}, {down, up}}},
+         false, 2},
+    };
+    for (const auto& c : cases) {
+        state = InteractionState{};
+        host = ScriptedHost{};
+        for (const auto& frame : c.frames) {
+            host.keys = frame.keys;
+            host.events.assign(frame.events.begin(), frame.events.end());
+            host.focused = frame.focused;
+            run();
+        }
+        EXPECT_EQ(state.paused, c.pausedAfter) << c.what;
+        EXPECT_EQ(host.sleeps.size(), c.sleeps) << c.what;
+    }
+}
+
 // A press on the palette selects the item and paints nothing; without the
 // focus a press still selects, but no key or button acts.
 TEST_F(Frame, PressesOnThePaletteSelectAndPressesWithoutTheFocusDoNothingElse) {
