@@ -25,6 +25,7 @@
 #include "app/program_palette.hpp"
 #include "app/sfml_host.hpp"
 #include "app/status_overlay.hpp"
+#include "app/window_place.hpp"
 #include "render/cell_readout.hpp"
 #include "render/grid_renderer.hpp"
 #include "render/icons.hpp"
@@ -59,7 +60,7 @@ int main() {
     }
 
     sf::RenderWindow window;
-    sfc::createWindow(window, windowWidth, windowHeight, "Tessolin");
+    openWindow(window, windowWidth, windowHeight, "Tessolin");
     if (!window.isOpen()) {
         std::cerr << "Tessolin: the window could not be opened" << std::endl;
         return 1;

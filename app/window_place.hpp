@@ -1,0 +1,22 @@
+#pragma once
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <string>
+
+namespace tessolin {
+
+// Opens `window` as a window of this size whose top-left corner is at
+// `corner` from the moment it is first shown, where the window manager
+// lets a program choose (no window manager, or weston's for Xwayland, which
+// keeps a window where it was first shown and ignores later moves), and
+// moved there where the window manager places a new window itself and
+// moves it when asked (openbox, mutter). For every windowed create().
+void openWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                const std::string& title, sf::Vector2i corner);
+
+// The same, centred on the primary screen.
+void openWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                const std::string& title);
+
+}  // namespace tessolin
