@@ -62,10 +62,17 @@ def grid_only(grid, names):
     check(not odd, "cells of unexpected colours: %s" % sorted(odd.items())[:6])
 
 
+# How far a window manager's frame may push a window right and down from the
+# place it asked for: the frame's border and title bar (20 pixels under
+# openbox, 27 under Weston).
+FRAME_SLACK = 40
+
+
 def expect_first_frame(s, image, pictures):
     """What the first frame shows with the pointer outside the window: the
-    whole window on the screen, air in every cell, the palette's six items
-    without a ring, three lines of status text, no readout and no outline."""
+    whole window on the screen, centred, air in every cell, the palette's six
+    items without a ring, three lines of status text, no readout and no
+    outline."""
     check((image.width, image.height) == (650, 550),
           "first frame: the window is %dx%d, not 650x550" % (image.width, image.height))
     screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
@@ -73,6 +80,11 @@ def expect_first_frame(s, image, pictures):
     check(0 <= left <= screen_width - 650 and 0 <= top <= screen_height - 550,
           "first frame: the window at (%d, %d) is not wholly on the %dx%d screen"
           % (left, top, screen_width, screen_height))
+    centred = ((screen_width - 650) // 2, (screen_height - 550) // 2)
+    check(0 <= left - centred[0] <= FRAME_SLACK and 0 <= top - centred[1] <= FRAME_SLACK,
+          "first frame: the window at (%d, %d) is not centred on the %dx%d screen, at %s "
+          "or up to %d pixels right and down in a frame"
+          % (left, top, screen_width, screen_height, centred, FRAME_SLACK))
     expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                      "first frame: air in every cell, black gaps")
     expect_no_faults(im.palette_faults(image, pictures),
@@ -1035,9 +1047,6 @@ class Desktop(Scenario):
         self.held_elsewhere(h.Openbox())
 
     @not_under_wine("Weston's Xwayland runs X11 programs")
-    @not_on_sfml3("Xwayland keeps SFML 3's window where SFML 3 first asks for it, "
-                  "(screen - size / 2), mostly off Weston's output, while Weston draws it "
-                  "elsewhere once the program centres it; pictures and pointer miss it")
     def test_focus_wayland(self):
         """The same on Wayland: an X11 program and the other window on
         Weston's Xwayland."""
