@@ -66,9 +66,10 @@ int main() {
         return 1;
     }
 
-    // 650 x 550 at the desktop's scale, within the usable area of the screen.
-    const PixelSize size = initialWindowSize({pictureSize.x, pictureSize.y}, desktopMetrics());
-    ProgramWindow programWindow({size.width, size.height}, "Tessolin",
+    // 650 x 550 at the desktop's scale, centred in the usable area of the screen.
+    const DesktopMetrics desktop = desktopMetrics();
+    const PixelSize size = initialWindowSize({pictureSize.x, pictureSize.y}, desktop);
+    ProgramWindow programWindow({size.width, size.height}, centredCorner(size, desktop), "Tessolin",
                                 applicationIcon(windowIconSize), frameRateLimit);
     if (!programWindow.isOpen()) {
         std::cerr << "Tessolin: the window could not be opened" << std::endl;

@@ -79,10 +79,16 @@ std::vector<unsigned long> property32(Display* display, Window window, const cha
 
 // The work area that the window manager leaves free of its panels and docks
 // on the current desktop (_NET_WORKAREA), or the screen where it sets none.
-PixelSize workArea(Display* display) {
+struct WorkArea {
+    sf::Vector2i corner;
+    PixelSize size;
+};
+
+WorkArea workArea(Display* display) {
     const int screen = DefaultScreen(display);
-    const PixelSize whole{static_cast<unsigned>(DisplayWidth(display, screen)),
-                          static_cast<unsigned>(DisplayHeight(display, screen))};
+    const WorkArea whole{{0, 0},
+                         {static_cast<unsigned>(DisplayWidth(display, screen)),
+                          static_cast<unsigned>(DisplayHeight(display, screen))}};
     const Window root = RootWindow(display, screen);
     // x, y, width and height for each desktop.
     const std::vector<unsigned long> areas = property32(display, root, "_NET_WORKAREA", XA_CARDINAL);
@@ -91,8 +97,11 @@ PixelSize workArea(Display* display) {
     std::size_t desktop = current.empty() ? 0 : current[0];
     if (4 * desktop + 4 > areas.size()) desktop = 0;
     if (areas.size() < 4 || areas[4 * desktop + 2] == 0 || areas[4 * desktop + 3] == 0) return whole;
-    return {static_cast<unsigned>(std::min<unsigned long>(areas[4 * desktop + 2], whole.width)),
-            static_cast<unsigned>(std::min<unsigned long>(areas[4 * desktop + 3], whole.height))};
+    const unsigned long* area = &areas[4 * desktop];
+    return {{static_cast<int>(std::min<unsigned long>(area[0], whole.size.width)),
+             static_cast<int>(std::min<unsigned long>(area[1], whole.size.height))},
+            {static_cast<unsigned>(std::min<unsigned long>(area[2], whole.size.width)),
+             static_cast<unsigned>(std::min<unsigned long>(area[3], whole.size.height))}};
 }
 
 // The frame that the window manager will draw around a new window: its
@@ -205,6 +214,15 @@ std::optional<std::string> displayProblem() {
     return std::nullopt;
 }
 
+std::optional<sf::Vector2i> centredCorner(PixelSize size, const DesktopMetrics& desktop) {
+    if (desktop.usableArea == DesktopMetrics{}.usableArea) return std::nullopt;
+    const auto spare = [](unsigned area, unsigned length) {
+        return area > length ? static_cast<int>((area - length) / 2) : 0;
+    };
+    return sf::Vector2i{desktop.workCorner.x + spare(desktop.usableArea.width, size.width),
+                        desktop.workCorner.y + spare(desktop.usableArea.height, size.height)};
+}
+
 PixelSize initialWindowSize(PixelSize base, const DesktopMetrics& desktop) {
     // Written so that a scale that is not a number counts as 1 too.
     double scale = desktop.scale >= 1.0 ? desktop.scale : 1.0;
@@ -227,13 +245,14 @@ DesktopMetrics desktopMetrics() {
     DesktopMetrics metrics;
     // What Xlib read from the root window's RESOURCE_MANAGER when it connected.
     metrics.scale = scaleFromResources(XResourceManagerString(display));
-    const PixelSize area = workArea(display);
+    const WorkArea area = workArea(display);
     const std::array<unsigned long, 4> frame = frameExtents(display);
     const auto less = [](unsigned length, unsigned long frameWidth) {
         return length > frameWidth ? static_cast<unsigned>(length - frameWidth) : 1u;
     };
-    metrics.usableArea = {less(area.width, frame[0] + frame[1]),
-                          less(area.height, frame[2] + frame[3])};
+    metrics.usableArea = {less(area.size.width, frame[0] + frame[1]),
+                          less(area.size.height, frame[2] + frame[3])};
+    metrics.workCorner = area.corner;
     return metrics;
 }
 
@@ -328,6 +347,8 @@ DesktopMetrics desktopMetrics() {
     metrics.scale = dpi / unscaledDpi;
     metrics.usableArea = {less(info.rcWork.right - info.rcWork.left, frame.right - frame.left),
                           less(info.rcWork.bottom - info.rcWork.top, frame.bottom - frame.top)};
+    // SFML places a window by its frame's corner.
+    metrics.workCorner = {info.rcWork.left, info.rcWork.top};
     return metrics;
 }
 

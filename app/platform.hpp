@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SFML/System/Vector2.hpp>
 #include <SFML/Window/WindowHandle.hpp>
 
 #include <limits>
@@ -25,12 +26,14 @@ struct PixelSize {
 };
 
 // What the desktop says about a new window before it is made: the scale
-// factor that the user gave the desktop (1 when it sets none), and the
-// largest client area that a framed window can have on the screen (no limit
-// when that is not known).
+// factor that the user gave the desktop (1 when it sets none), the largest
+// client area that a framed window can have on the screen (no limit when
+// that is not known), and the top-left corner of the work area that it
+// lies in.
 struct DesktopMetrics {
     double scale = 1.0;
     PixelSize usableArea{std::numeric_limits<unsigned>::max(), std::numeric_limits<unsigned>::max()};
+    sf::Vector2i workCorner{0, 0};
 };
 
 // The desktop's metrics, asked once at start (after displayProblem, whose
@@ -59,6 +62,13 @@ double scaleFromResources(const char* resources);
 // usable area, the largest size of the same shape that fits in it. Both
 // sides are rounded from one scale, so the shape is base's to within a pixel.
 PixelSize initialWindowSize(PixelSize base, const DesktopMetrics& desktop);
+
+// Where a window of this size goes, centred in the work area: the top-left
+// corner of its frame, or of the window itself where it has none (the
+// usable area is the work area less the frame, so the spare room is the
+// same either way). Where the area is not known, nothing: the caller
+// centres it on the screen.
+std::optional<sf::Vector2i> centredCorner(PixelSize size, const DesktopMetrics& desktop);
 
 // Whether the window is minimised: on X11, iconified (its WM_STATE, which
 // the window manager keeps, is IconicState), one round trip to the server;

@@ -28,19 +28,13 @@ struct Event {
 
 #if SFML_VERSION_MAJOR >= 3
 
-inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
-                         const std::string& title) {
+// The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
+inline sf::Vector2i screenSize() { return sf::Vector2i(sf::VideoMode::getDesktopMode().size); }
+
+inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
+                           const std::string& title) {
     window.create(sf::VideoMode({width, height}, 32), title, sf::Style::Default,
                   sf::State::Windowed, sf::ContextSettings{});
-    if (!window.isOpen()) return;
-    // SFML 3.0 asks X11 for a new window at (screen - size / 2), which puts
-    // three quarters of it off the screen wherever the request is honoured
-    // (no window manager, or one that keeps requested positions). Centre it
-    // on the primary screen instead; a screen smaller than the window keeps
-    // the top-left corner, with the title bar, on screen.
-    const sf::Vector2i screen(sf::VideoMode::getDesktopMode().size);
-    const sf::Vector2i size(window.getSize());
-    window.setPosition({std::max((screen.x - size.x) / 2, 0), std::max((screen.y - size.y) / 2, 0)});
 }
 
 // Full screen at the desktop's resolution.
@@ -126,19 +120,16 @@ inline sf::Vector2i rectSize(const sf::IntRect& rect) { return rect.size; }
 
 #else  // SFML 2.5
 
-inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
-                         const std::string& title) {
+// The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
+inline sf::Vector2i screenSize() {
+    const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
+    return sf::Vector2i(static_cast<int>(mode.width), static_cast<int>(mode.height));
+}
+
+inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
+                           const std::string& title) {
     window.create(sf::VideoMode(width, height, 32), title, sf::Style::Default,
                   sf::ContextSettings{});
-    if (!window.isOpen()) return;
-    // SFML 2.5.1 centres a new X11 window vertically by the screen's width,
-    // at ((screen width - height) / 2), which on a screen wider than tall
-    // puts the window's foot off it (on 1920 x 1080, 155 of 550 rows).
-    // Centre it on the primary screen as for SFML 3.
-    const sf::VideoMode screen = sf::VideoMode::getDesktopMode();
-    const sf::Vector2i size(window.getSize());
-    window.setPosition({std::max((static_cast<int>(screen.width) - size.x) / 2, 0),
-                        std::max((static_cast<int>(screen.height) - size.y) / 2, 0)});
 }
 
 // Full screen at the desktop's resolution.
@@ -232,5 +223,32 @@ inline sf::FloatRect floatRect(float left, float top, float width, float height)
 inline sf::Vector2i rectSize(const sf::IntRect& rect) { return {rect.width, rect.height}; }
 
 #endif
+
+// Where a window of this size is centred on the primary screen: its top-left
+// corner. On a screen smaller than the window the corner, and with it the
+// title bar, stays on the screen.
+inline sf::Vector2i centredCorner(unsigned width, unsigned height) {
+    const sf::Vector2i screen = screenSize();
+    return {std::max((screen.x - static_cast<int>(width)) / 2, 0),
+            std::max((screen.y - static_cast<int>(height)) / 2, 0)};
+}
+
+// Opens a window of this size and moves its top-left corner to `corner`,
+// for the window managers that place a new window themselves and move it
+// when asked (openbox, mutter). Where a new window is first shown is SFML's
+// choice; app/window_place.hpp makes it `corner` on X11.
+inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                         const std::string& title, sf::Vector2i corner) {
+    createWindowed(window, width, height, title);
+    if (window.isOpen()) window.setPosition(corner);
+}
+
+// The same, centred on the primary screen. The program opens its window with
+// openWindow() (app/window_place.hpp), which also chooses where X11 shows it
+// first.
+inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                         const std::string& title) {
+    createWindow(window, width, height, title, centredCorner(width, height));
+}
 
 }  // namespace tessolin::sfc

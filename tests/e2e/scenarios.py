@@ -5,12 +5,11 @@ it draws. Each scenario is a test of unittest's.
 
     scenarios.py --program build/test/run/tessolin --run-dir build/test/run \\
                  --artifacts build/test/tests/e2e/artifacts [NAME...]
-    scenarios.py --list [--sanitize ON] [--sfml VERSION] [--wine-run ... --wine-dir ...]
+    scenarios.py --list [--sanitize ON] [--wine-run ... --wine-dir ...]
 
 Without a NAME every scenario runs. --list prints the names of the scenarios
-that apply to the build: the leak check only with --sanitize ON, under Wine
-not those that cannot run there, and with --sfml 3.x not those that cannot
-run on SFML 3. The Windows build's tessolin.exe runs
+that apply to the build: the leak check only with --sanitize ON, and under
+Wine not those that cannot run there. The Windows build's tessolin.exe runs
 under Wine with --wine-run (the path of scripts/wine-run) and --wine-dir (the
 build's folder for Wine's files).
 
@@ -64,11 +63,17 @@ def grid_only(grid, names):
     check(not odd, "cells of unexpected colours: %s" % sorted(odd.items())[:6])
 
 
+# How far a window manager's frame may push a window right and down from the
+# place it asked for: the frame's border and title bar (20 pixels under
+# openbox, 27 under Weston).
+FRAME_SLACK = 40
+
+
 def expect_first_frame(s, image, pictures, size=(650, 550)):
     """What the first frame shows with the pointer outside the window: the
-    whole window on the screen at its size, air in every cell, the palette's
-    six items without a ring, three lines of status text, no readout and no
-    outline."""
+    whole window on the screen at its size, centred, air in every cell, the
+    palette's six items without a ring, three lines of status text, no
+    readout and no outline."""
     left, top, width, height = s.server.geometry(s.window)
     check((width, height) == size, "first frame: the window is %dx%d, not %dx%d"
           % (width, height, size[0], size[1]))
@@ -76,6 +81,11 @@ def expect_first_frame(s, image, pictures, size=(650, 550)):
     check(0 <= left <= screen_width - width and 0 <= top <= screen_height - height,
           "first frame: the window at (%d, %d) is not wholly on the %dx%d screen"
           % (left, top, screen_width, screen_height))
+    centred = ((screen_width - width) // 2, (screen_height - height) // 2)
+    check(0 <= left - centred[0] <= FRAME_SLACK and 0 <= top - centred[1] <= FRAME_SLACK,
+          "first frame: the window at (%d, %d) is not centred on the %dx%d screen, at %s "
+          "or up to %d pixels right and down in a frame"
+          % (left, top, screen_width, screen_height, centred, FRAME_SLACK))
     expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                      "first frame: air in every cell, black gaps")
     expect_no_faults(im.palette_faults(image, pictures),
@@ -203,19 +213,9 @@ def sanitizer_build_only(test):
     return test
 
 
-def not_on_sfml3(reason):
-    """Marks a scenario that cannot run on SFML 3, and why."""
-    def mark(test):
-        test.not_on_sfml3 = reason
-        return test
-    return mark
-
-
 def why_not_here(test, options):
     """Why a scenario does not apply to the build that options describe, or None."""
     method = getattr(test, test._testMethodName)
-    if options.sfml.startswith("3.") and getattr(method, "not_on_sfml3", None):
-        return "cannot run on SFML 3: " + method.not_on_sfml3
     if options.wine_run and getattr(method, "not_under_wine", None):
         return "cannot run under Wine: " + method.not_under_wine
     if getattr(method, "sanitizer_build_only", False) and not options.sanitize_build:
@@ -1090,8 +1090,7 @@ class Desktop(Scenario):
     def test_scale_openbox(self):
         """Under openbox with a panel of 200 pixels along the bottom of the
         screen, Xft.dpi 192 opens the window at the largest size of its
-        shape that fits in the work area with its frame; on SFML 2.5
-        openbox puts it there whole."""
+        shape that fits in the work area with its frame, and there whole."""
         with self.session(window_manager=h.Openbox()) as s:
             screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
             with h.OtherWindow(s, (0, screen_height - 200, screen_width, 200)) as panel:
@@ -1119,16 +1118,8 @@ class Desktop(Scenario):
                 inside = (x - left >= area[0] and y - top >= area[1]
                           and x + width + right <= area[0] + area[2]
                           and y + window_height + bottom <= area[1] + area[3])
-                # Where the window lies is openbox's choice on SFML 2.5. On
-                # SFML 3, createWindow moves the new window to the centre of
-                # the screen, not of the work area, and openbox follows: a
-                # window that fits the work area can lie partly over the panel.
-                if not self.options.sfml.startswith("3."):
-                    check(inside, "the framed window at (%d, %d) does not lie within the work "
-                          "area %s" % (x - left, y - top, area))
-                elif not inside:
-                    print("SFML 3: the framed window at (%d, %d) lies partly outside the work "
-                          "area" % (x - left, y - top))
+                check(inside, "the framed window at (%d, %d) does not lie within the work "
+                      "area %s" % (x - left, y - top, area))
                 s.shot("in-work-area")
                 s.hold_keys(["Escape"])
                 s.expect_clean_exit("Escape")
@@ -1192,9 +1183,6 @@ class Desktop(Scenario):
             s.expect_clean_exit("Escape after the restore")
 
     @not_under_wine("Weston's Xwayland runs X11 programs")
-    @not_on_sfml3("Xwayland keeps SFML 3's window where SFML 3 first asks for it, "
-                  "(screen - size / 2), mostly off Weston's output, while Weston draws it "
-                  "elsewhere once the program centres it; pictures and pointer miss it")
     def test_focus_wayland(self):
         """The same on Wayland: an X11 program and the other window on
         Weston's Xwayland."""
@@ -1742,7 +1730,6 @@ def main():
     parser.add_argument("--keep", action="store_true",
                         help="keep the screenshots of a scenario that passes, too")
     parser.add_argument("--sanitize", default="OFF", help="the build's TESSOLIN_SANITIZE")
-    parser.add_argument("--sfml", default="", help="the version of the build's SFML")
     parser.add_argument("--suppressions", default=os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
     parser.add_argument("--wine-run", help="scripts/wine-run, to run a Windows build under Wine")
