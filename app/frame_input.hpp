@@ -77,12 +77,12 @@ struct InteractionState {
     // button press that ends before the next poll.
     bool leftShiftDown = false;
     bool leftControlDown = false;
-    // The keys and buttons that the last poll saw held, until an event lets
-    // them go. A press whose event reaches the window after the frame has
-    // drained its events but before the poll is acted on by the poll; when
-    // the next frame drains that event, it is the same press, not a new one.
-    std::array<bool, sfmlKeys.size()> keysHeldAtPoll{};
-    std::array<bool, 2> buttonsHeldAtPoll{};
+    // The keys that the last poll saw held, and so acted on. A press's event
+    // may come after the poll that saw the key held, in the next frame's
+    // events; until the key's release comes, such a press has acted already.
+    // The same for the left and right buttons.
+    std::array<bool, sfmlKeys.size()> heldAtLastPoll{};
+    std::array<bool, 2> buttonsHeldAtLastPoll{};
 };
 
 enum class FrameOutcome { Continue, Quit };
@@ -122,7 +122,7 @@ FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
                         ElementPalette& palette, const FramePresses& presses) {
     const auto acts = [&](Key key) {
         const bool held = host.keyHeld(key);
-        state.keysHeldAtPoll[static_cast<std::size_t>(key)] = held;
+        state.heldAtLastPoll[static_cast<std::size_t>(key)] = held;
         return held || presses.pressed(key);
     };
     if (acts(Key::Escape)) return FrameOutcome::Quit;
@@ -149,7 +149,7 @@ FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
     state.leftControlDown = host.keyHeld(Key::LControl);
     const auto paintButton = [&](Button button, const std::string& element, float heldStrength) {
         const bool held = host.buttonHeld(button);
-        state.buttonsHeldAtPoll[static_cast<std::size_t>(button)] = held;
+        state.buttonsHeldAtLastPoll[static_cast<std::size_t>(button)] = held;
         // A press that is not released yet and held at the poll is the hold.
         for (const auto& press : presses.buttons) {
             if (press.button != button || (held && !press.released)) continue;
@@ -193,7 +193,7 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
                 const sf::Vector2i at = fitPicture(host.windowSize()).toUnits({event->x, event->y});
                 palette.selectAt(at.x, at.y, pictureSize);
                 const auto button = buttonFor(event->button);
-                if (button && !state.buttonsHeldAtPoll[static_cast<std::size_t>(*button)]) {
+                if (button && !state.buttonsHeldAtLastPoll[static_cast<std::size_t>(*button)]) {
                     presses.buttons.push_back(
                         {*button, at, strengthFor(state.leftShiftDown, state.leftControlDown), false});
                 }
@@ -201,7 +201,7 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
             }
             case sfc::Event::Kind::MouseButtonReleased:
                 if (const auto button = buttonFor(event->button)) {
-                    state.buttonsHeldAtPoll[static_cast<std::size_t>(*button)] = false;
+                    state.buttonsHeldAtLastPoll[static_cast<std::size_t>(*button)] = false;
                     for (auto& press : presses.buttons) {
                         if (press.button == *button) press.released = true;
                     }
@@ -219,8 +219,10 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
                 const auto key = keyFor(event->key);
                 if (!key) break;
                 const auto index = static_cast<std::size_t>(*key);
-                if (down && !state.keysHeldAtPoll[index]) presses.keys[index] = true;
-                if (!down) state.keysHeldAtPoll[index] = false;
+                // A press that the last poll saw held has acted; its release
+                // makes way for the next one.
+                if (down && !state.heldAtLastPoll[index]) presses.keys[index] = true;
+                if (!down) state.heldAtLastPoll[index] = false;
                 if (*key == Key::LShift) state.leftShiftDown = down;
                 if (*key == Key::LControl) state.leftControlDown = down;
                 break;
@@ -231,13 +233,15 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
     }
 
     // Asked once per frame: on X11 each query is a round trip to the server.
-    if (!host.hasFocus()) {
-        // No poll: what an earlier one saw held may be let go in another
-        // window, whose events never come here.
-        state.keysHeldAtPoll = {};
-        state.buttonsHeldAtPoll = {};
-    } else if (actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
-        return FrameOutcome::Quit;
+    if (host.hasFocus()) {
+        if (actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
+            return FrameOutcome::Quit;
+        }
+    } else {
+        // Without the focus the releases go elsewhere; no poll, so
+        // nothing counts as seen held.
+        state.heldAtLastPoll = {};
+        state.buttonsHeldAtLastPoll = {};
     }
 
     if (!state.paused) world.update();

@@ -538,12 +538,53 @@ TEST_F(Frame, HeldKeysActInEveryFrameAndPressesOnlyInTheirOwn) {
     EXPECT_EQ(world.cells[5][5].temperature, 50.0f) << "three frames of 10 degrees each";
 }
 
-// A press whose event comes in after the frame has drained its events but
-// before its poll is acted on by that poll, as held; the next frame drains
-// the event, which must not act again. A release and a new press after the
-// poll do act, and so does a press after a frame without the focus, since
-// the key may have been let go in another window.
-TEST_F(Frame, APressThatThePollSawBeforeItsEventActsOnce) {
+// The poll may see a key held before its press event has come: the event then
+// comes in the next frame, after the press has acted as held, and must not act
+// again. A press after the key's release is a new one, and so is one after the
+// focus has been away, where the release may have gone.
+TEST_F(Frame, APressSeenHeldBeforeItsEventComesActsOnce) {
+    struct FrameInput {
+        std::set<Key> keys;  // held at the poll
+        std::vector<sfc::Event> events;
+        bool focused = true;
+    };
+    struct LateCase {
+        const char* what;
+        std::vector<FrameInput> frames;
+        bool pausedAfter;
+        std::size_t sleeps;  // one for each time Space acted
+    };
+    const sfc::Event down = keyEvent(Key::Space);
+    const sfc::Event up = keyEvent(Key::Space, false);
+    const LateCase cases[] = {
+        {"held at the poll, its events in the next frame", {{{Key::Space}, {}}, {{}, {down, up}}}, true, 1},
+        {"held at two polls, its events after them",
+         {{{Key::Space}, {}}, {{Key::Space}, {}}, {{}, {down, up}}}, false, 2},
+        {"its events, then another tap in the same frame", {{{Key::Space}, {}}, {{}, {down, up, down, up}}},
+         false, 2},
+        {"its events, then another tap in a later frame",
+         {{{Key::Space}, {}}, {{}, {down, up}}, {{}, {down, up}}}, false, 2},
+        {"a tap after a frame without the focus", {{{Key::Space}, {}}, {{}, {}, false}, {{}, {down, up}}},
+         false, 2},
+    };
+    for (const auto& c : cases) {
+        state = InteractionState{};
+        host = ScriptedHost{};
+        for (const auto& frame : c.frames) {
+            host.keys = frame.keys;
+            host.events.assign(frame.events.begin(), frame.events.end());
+            host.focused = frame.focused;
+            run();
+        }
+        EXPECT_EQ(state.paused, c.pausedAfter) << c.what;
+        EXPECT_EQ(host.sleeps.size(), c.sleeps) << c.what;
+    }
+}
+
+// The same for each key that acts and for both buttons: seen held at the
+// poll, its late event does not act again; a release and a new press do,
+// and so does a press after a frame without the focus.
+TEST_F(Frame, EachKeyAndButtonSeenHeldBeforeItsEventActsOnce) {
     struct Input {
         const char* what;
         std::vector<sfc::Event> down, up;  // its press and release events
