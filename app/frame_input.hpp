@@ -52,6 +52,12 @@ inline std::optional<Key> keyFor(sf::Keyboard::Key code) {
     return static_cast<Key>(found - sfmlKeys.begin());
 }
 
+inline std::optional<Button> buttonFor(sf::Mouse::Button button) {
+    if (button == sf::Mouse::Button::Left) return Button::Left;
+    if (button == sf::Mouse::Button::Right) return Button::Right;
+    return std::nullopt;
+}
+
 inline constexpr std::int32_t minBrushSize = 1;
 inline constexpr std::int32_t maxBrushSize = 50;
 inline constexpr std::chrono::milliseconds toggleBlock{500};
@@ -71,6 +77,12 @@ struct InteractionState {
     // button press that ends before the next poll.
     bool leftShiftDown = false;
     bool leftControlDown = false;
+    // The keys that the last poll saw held, and so acted on. A press's event
+    // may come after the poll that saw the key held, in the next frame's
+    // events; until the key's release comes, such a press has acted already.
+    // The same for the left and right buttons.
+    std::array<bool, sfmlKeys.size()> heldAtLastPoll{};
+    std::array<bool, 2> buttonsHeldAtLastPoll{};
 };
 
 enum class FrameOutcome { Continue, Quit };
@@ -90,6 +102,7 @@ struct FramePresses {
         Button button;
         sf::Vector2i at;  // in picture units
         float strength;   // of the modifiers held at the press
+        bool released;    // a release of its button came after it
     };
 
     std::array<bool, sfmlKeys.size()> keys{};
@@ -101,12 +114,17 @@ struct FramePresses {
 // The keys and buttons of this frame: quit, pause, step, the view, the brush
 // and the full-screen switch. A key acts when it is held at the poll or was
 // pressed since the last one, once either way; a button paints where the
-// pointer is while it is held, or else once where each of its presses was.
+// pointer is while it is held, and once where each of its presses was that
+// ended before the poll.
 // Returns Quit on Escape: nothing after it runs.
 template <typename Host>
 FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
                         ElementPalette& palette, const FramePresses& presses) {
-    const auto acts = [&](Key key) { return host.keyHeld(key) || presses.pressed(key); };
+    const auto acts = [&](Key key) {
+        const bool held = host.keyHeld(key);
+        state.heldAtLastPoll[static_cast<std::size_t>(key)] = held;
+        return held || presses.pressed(key);
+    };
     if (acts(Key::Escape)) return FrameOutcome::Quit;
     if (acts(Key::Space)) {
         state.paused = !state.paused;
@@ -130,15 +148,17 @@ FrameOutcome actOnInput(Host& host, InteractionState& state, World& world,
     state.leftShiftDown = host.keyHeld(Key::LShift);
     state.leftControlDown = host.keyHeld(Key::LControl);
     const auto paintButton = [&](Button button, const std::string& element, float heldStrength) {
-        if (host.buttonHeld(button)) {
-            const sf::Vector2i mouse = fitPicture(host.windowSize()).toUnits(host.mousePosition());
-            world.paint(state.brushSize, mouse.x, mouse.y, element, heldStrength);
-            return;
-        }
+        const bool held = host.buttonHeld(button);
+        state.buttonsHeldAtLastPoll[static_cast<std::size_t>(button)] = held;
+        // A press that is not released yet and held at the poll is the hold.
         for (const auto& press : presses.buttons) {
-            if (press.button != button) continue;
+            if (press.button != button || (held && !press.released)) continue;
             world.paint(state.brushSize, press.at.x, press.at.y, element,
                         button == Button::Left ? press.strength : normalStrength);
+        }
+        if (held) {
+            const sf::Vector2i mouse = fitPicture(host.windowSize()).toUnits(host.mousePosition());
+            world.paint(state.brushSize, mouse.x, mouse.y, element, heldStrength);
         }
     };
     paintButton(Button::Left, palette.selectedName(),
@@ -172,13 +192,21 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
             case sfc::Event::Kind::MouseButtonPressed: {
                 const sf::Vector2i at = fitPicture(host.windowSize()).toUnits({event->x, event->y});
                 palette.selectAt(at.x, at.y, pictureSize);
-                if (event->button == sf::Mouse::Button::Left || event->button == sf::Mouse::Button::Right) {
+                const auto button = buttonFor(event->button);
+                if (button && !state.buttonsHeldAtLastPoll[static_cast<std::size_t>(*button)]) {
                     presses.buttons.push_back(
-                        {event->button == sf::Mouse::Button::Left ? Button::Left : Button::Right, at,
-                         strengthFor(state.leftShiftDown, state.leftControlDown)});
+                        {*button, at, strengthFor(state.leftShiftDown, state.leftControlDown), false});
                 }
                 break;
             }
+            case sfc::Event::Kind::MouseButtonReleased:
+                if (const auto button = buttonFor(event->button)) {
+                    state.buttonsHeldAtLastPoll[static_cast<std::size_t>(*button)] = false;
+                    for (auto& press : presses.buttons) {
+                        if (press.button == *button) press.released = true;
+                    }
+                }
+                break;
             case sfc::Event::Kind::MouseWheelScrolled:
                 // One step per event, however far the wheel turned.
                 if (!event->verticalWheel) break;
@@ -190,7 +218,11 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
                 const bool down = event->kind == sfc::Event::Kind::KeyPressed;
                 const auto key = keyFor(event->key);
                 if (!key) break;
-                if (down) presses.keys[static_cast<std::size_t>(*key)] = true;
+                const auto index = static_cast<std::size_t>(*key);
+                // A press that the last poll saw held has acted; its release
+                // makes way for the next one.
+                if (down && !state.heldAtLastPoll[index]) presses.keys[index] = true;
+                if (!down) state.heldAtLastPoll[index] = false;
                 if (*key == Key::LShift) state.leftShiftDown = down;
                 if (*key == Key::LControl) state.leftControlDown = down;
                 break;
@@ -201,8 +233,15 @@ FrameOutcome runFrameInput(Host& host, InteractionState& state, World& world,
     }
 
     // Asked once per frame: on X11 each query is a round trip to the server.
-    if (host.hasFocus() && actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
-        return FrameOutcome::Quit;
+    if (host.hasFocus()) {
+        if (actOnInput(host, state, world, palette, presses) == FrameOutcome::Quit) {
+            return FrameOutcome::Quit;
+        }
+    } else {
+        // Without the focus the releases go elsewhere; no poll, so
+        // nothing counts as seen held.
+        state.heldAtLastPoll = {};
+        state.buttonsHeldAtLastPoll = {};
     }
 
     if (!state.paused) world.update();

@@ -21,7 +21,8 @@
 // press on the palette and the close button count either way.
 //
 // The window shows one 650 x 550 picture at the largest scale that fits it,
-// centred between black margins; it opens at that size.
+// centred between black margins. It opens at 650 x 550 times the desktop's
+// scale, within the screen's usable area, and draws nothing while minimised.
 //
 // The font "ARIAL.TTF" and the icons "heat_element.png", "cool_element.png"
 // and "none_element.png" are read from the working directory.
@@ -47,6 +48,7 @@
 namespace {
 
 constexpr unsigned frameRateLimit = 15;
+const sf::Time frameTime = sf::microseconds(1'000'000 / frameRateLimit);
 const sf::Color background{0, 0, 0, 255};
 
 }  // namespace
@@ -64,8 +66,11 @@ int main() {
         return 1;
     }
 
-    ProgramWindow programWindow(pictureSize, "Tessolin", applicationIcon(windowIconSize),
-                                frameRateLimit);
+    // 650 x 550 at the desktop's scale, centred in the usable area of the screen.
+    const DesktopMetrics desktop = desktopMetrics();
+    const PixelSize size = initialWindowSize({pictureSize.x, pictureSize.y}, desktop);
+    ProgramWindow programWindow({size.width, size.height}, centredCorner(size, desktop), "Tessolin",
+                                applicationIcon(windowIconSize), frameRateLimit);
     if (!programWindow.isOpen()) {
         std::cerr << "Tessolin: the window could not be opened" << std::endl;
         return 1;
@@ -86,25 +91,35 @@ int main() {
     sf::RenderWindow& window = programWindow.window();
     SfmlHost host(programWindow);
     const ConsoleClearer console;
+    sf::Clock frameClock;
     while (true) {
+        frameClock.restart();
         overlay->countFrame();
         if (runFrameInput(host, state, world, palette) == FrameOutcome::Quit) break;
 
         console.clear();
-        const PictureFit fit = fitPicture(window.getSize());
-        window.setView(pictureView(fit, window.getSize()));
-        // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
-        prepareGrid(world, state.temperatureView);
-        window.clear(background);
-        const sf::Vector2i mouse = fit.toUnits(sf::Mouse::getPosition(window));
-        overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);
+        // A minimised window is not seen: nothing is drawn or presented.
+        if (!windowMinimised(sfc::nativeHandle(window))) {
+            const PictureFit fit = fitPicture(window.getSize());
+            window.setView(pictureView(fit, window.getSize()));
+            // Before the clear: where the grid is a texture (SFML 3), its upload ends in a GL
+            // flush, which after the clear costs a whole pass.
+            prepareGrid(world, state.temperatureView);
+            window.clear(background);
+            const sf::Vector2i mouse = fit.toUnits(sf::Mouse::getPosition(window));
+            overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);
 
-        world.draw(window, state.temperatureView);
-        overlay->drawBrushOutline(window, world, state.brushSize, mouse.x, mouse.y);
-        world.drawInspector(window, mouse.x, mouse.y);
-        palette.draw(window);
-        overlay->draw(window);
-        window.display();
+            world.draw(window, state.temperatureView);
+            overlay->drawBrushOutline(window, world, state.brushSize, mouse.x, mouse.y);
+            world.drawInspector(window, mouse.x, mouse.y);
+            palette.draw(window);
+            overlay->draw(window);
+            window.display();
+        } else {
+            // display() applies the frame-rate limit; without it the frame
+            // waits out the rest of its time here.
+            sf::sleep(frameTime - frameClock.getElapsedTime());
+        }
 
         if (!window.isOpen()) break;
     }

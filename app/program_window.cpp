@@ -1,15 +1,16 @@
 #include "app/program_window.hpp"
 
+#include "app/window_place.hpp"
 #include "render/sfml_compat.hpp"
 
 #include <utility>
 
 namespace tessolin {
 
-ProgramWindow::ProgramWindow(sf::Vector2u size, std::string title, sf::Image icon,
-                             unsigned frameRateLimit)
+ProgramWindow::ProgramWindow(sf::Vector2u size, std::optional<sf::Vector2i> corner,
+                             std::string title, sf::Image icon, unsigned frameRateLimit)
     : title_(std::move(title)), icon_(std::move(icon)), frameRateLimit_(frameRateLimit) {
-    sfc::createWindow(window_, size.x, size.y, title_);
+    openWindow(window_, size.x, size.y, title_, corner.value_or(sfc::centredCorner(size.x, size.y)));
     configure();
 }
 
@@ -21,8 +22,7 @@ void ProgramWindow::toggleFullScreen() {
         sfc::createFullScreenWindow(window_, title_);
         fullScreen_ = true;
     } else {
-        sfc::createWindow(window_, windowedSize_.x, windowedSize_.y, title_);
-        if (window_.isOpen()) window_.setPosition(windowedPosition_);
+        openWindow(window_, windowedSize_.x, windowedSize_.y, title_, windowedPosition_);
         fullScreen_ = false;
     }
     configure();

@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <optional>
 #include <string>
 
 namespace tessolin {
@@ -12,7 +13,10 @@ namespace tessolin {
 // key-repeat setting as the first.
 class ProgramWindow {
 public:
-    ProgramWindow(sf::Vector2u size, std::string title, sf::Image icon, unsigned frameRateLimit);
+    // A window of this size with its top-left corner (its frame's, where
+    // it has one) at `corner`, or centred on the screen.
+    ProgramWindow(sf::Vector2u size, std::optional<sf::Vector2i> corner, std::string title,
+                  sf::Image icon, unsigned frameRateLimit);
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 

@@ -2,7 +2,7 @@
 //
 // Writes the pictures that Tessolin ships as PNG files into the folder: the
 // palette's tool icons (heat_element.png, cool_element.png,
-// none_element.png, 32 x 32) and the application icon at each of its sizes
+// none_element.png, 128 x 128) and the application icon at each of its sizes
 // (tessolin-<size>.png). scripts/make-icons runs it to remake the committed
 // files in assets/icons.
 

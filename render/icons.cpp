@@ -137,7 +137,7 @@ Shape roundedBox(Point centre, Point halfExtent, float angle, float radius) {
 
 // A flame tongue: a round bottom of the given radius resting on baseY, and
 // above it sides that narrow into a point at tipY. The tip swings sideways by
-// lean pixels, most at the very top.
+// lean units, most at the very top.
 Shape tongue(float centreX, float baseY, float radius, float tipY, float lean) {
     const float roundCentreY = baseY - radius;
     return [=](float x, float y) {

@@ -9,9 +9,10 @@ namespace tessolin {
 // smooths the edges. The committed PNG files in assets/icons are made from
 // these by the make_icons tool (scripts/make-icons).
 
-// The palette's tool icons, 32 x 32: a flame, a snowflake, and an eraser
-// wiping a line.
-inline constexpr unsigned toolIconSize = 32;
+// The palette's tool icons, 128 x 128: a flame, a snowflake, and an eraser
+// wiping a line. The palette shows them in 32-unit squares, so they stay
+// sharp when the picture is shown up to 4 times its size.
+inline constexpr unsigned toolIconSize = 128;
 sf::Image heatIcon();
 sf::Image coolIcon();
 sf::Image noneIcon();

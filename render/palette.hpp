@@ -3,6 +3,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -15,6 +16,20 @@ namespace tessolin {
 struct PaletteItem {
     std::string name;                                // the name painting receives
     std::variant<sf::Color, std::string> appearance;  // swatch colour, or image path
+};
+
+// An image item's picture at its own size and at each half size down to the
+// palette's square, every level the 2 x 2 average of the one above, with
+// texels premultiplied by alpha. Drawn smoothed from the smallest level that
+// is not enlarged, an icon larger than its square shows the mean of the
+// texels under each pixel at every scale, not a sample of them.
+struct ImageTexture {
+    std::deque<sf::Texture> levels;  // largest first; a deque never moves them
+
+    // The level to draw a square of `edge` units at `position` with, in the
+    // target's current view.
+    const sf::Texture& levelFor(const sf::RenderTarget& target, sf::Vector2f position,
+                                float edge) const;
 };
 
 // Where the column sits in a window of a given size.
@@ -34,7 +49,7 @@ public:
     static constexpr float ringThickness = 3.0f;     // selection ring, outside the square
 
     std::vector<PaletteItem> items;                          // drawing and hit-test order
-    std::unordered_map<std::string, sf::Texture> textures;   // keyed by image path
+    std::unordered_map<std::string, ImageTexture> textures;  // keyed by image path
     std::string side;                                        // "left", else the right edge
     std::int32_t selected = -1;                              // index into items, or -1
 
@@ -51,7 +66,9 @@ public:
     void draw(sf::RenderTarget& target) const;
 
     // Selects the first item whose square holds (x, y); a press that hits no
-    // item keeps the current selection.
+    // item keeps the current selection. The position and the size are those
+    // of the area the column is placed in: the program passes picture units
+    // and the picture's 650 x 550.
     void selectAt(std::int32_t x, std::int32_t y, sf::Vector2u windowSize);
 
     // The selected item's name, or "none" while nothing is selected.

@@ -16,12 +16,20 @@ namespace tessolin::sfc {
 
 // A window event reduced to what the program acts on.
 struct Event {
-    enum class Kind { Closed, MouseButtonPressed, MouseWheelScrolled, KeyPressed, KeyReleased, Other };
+    enum class Kind {
+        Closed,
+        MouseButtonPressed,
+        MouseButtonReleased,
+        MouseWheelScrolled,
+        KeyPressed,
+        KeyReleased,
+        Other
+    };
 
     Kind kind = Kind::Other;
     std::int32_t x = 0;          // MouseButtonPressed: press position in window pixels
     std::int32_t y = 0;
-    sf::Mouse::Button button = sf::Mouse::Button::Left;  // MouseButtonPressed
+    sf::Mouse::Button button = sf::Mouse::Button::Left;  // MouseButtonPressed, MouseButtonReleased
     bool verticalWheel = false;  // MouseWheelScrolled: true for the vertical wheel
     float delta = 0.0f;          // MouseWheelScrolled: wheel offset
     sf::Keyboard::Key key = sf::Keyboard::Key::Unknown;  // KeyPressed, KeyReleased
@@ -29,19 +37,13 @@ struct Event {
 
 #if SFML_VERSION_MAJOR >= 3
 
-inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
-                         const std::string& title) {
+// The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
+inline sf::Vector2i screenSize() { return sf::Vector2i(sf::VideoMode::getDesktopMode().size); }
+
+inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
+                           const std::string& title) {
     window.create(sf::VideoMode({width, height}, 32), title, sf::Style::Default,
                   sf::State::Windowed, sf::ContextSettings{});
-    if (!window.isOpen()) return;
-    // SFML 3.0 asks X11 for a new window at (screen - size / 2), which puts
-    // three quarters of it off the screen wherever the request is honoured
-    // (no window manager, or one that keeps requested positions). Centre it
-    // on the primary screen instead; a screen smaller than the window keeps
-    // the top-left corner, with the title bar, on screen.
-    const sf::Vector2i screen(sf::VideoMode::getDesktopMode().size);
-    const sf::Vector2i size(window.getSize());
-    window.setPosition({std::max((screen.x - size.x) / 2, 0), std::max((screen.y - size.y) / 2, 0)});
 }
 
 // Full screen at the desktop's resolution.
@@ -61,6 +63,9 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
         out.x = press->position.x;
         out.y = press->position.y;
         out.button = press->button;
+    } else if (const auto* release = event->getIf<sf::Event::MouseButtonReleased>()) {
+        out.kind = Event::Kind::MouseButtonReleased;
+        out.button = release->button;
     } else if (const auto* scroll = event->getIf<sf::Event::MouseWheelScrolled>()) {
         out.kind = Event::Kind::MouseWheelScrolled;
         out.verticalWheel = scroll->wheel == sf::Mouse::Wheel::Vertical;
@@ -86,8 +91,9 @@ inline sf::Text makeText(const sf::Font& font, const sf::String& string, unsigne
     return sf::Text(font, string, size);
 }
 
-inline bool loadTexture(sf::Texture& texture, const std::string& path) {
-    return texture.loadFromFile(path, false, sf::IntRect{});
+// Lays a colour premultiplied by its alpha over the target.
+inline sf::BlendMode premultipliedAlpha() {
+    return sf::BlendMode(sf::BlendMode::Factor::One, sf::BlendMode::Factor::OneMinusSrcAlpha);
 }
 
 inline sf::Image makeImage(unsigned width, unsigned height, sf::Color fill) {
@@ -101,6 +107,9 @@ inline void setPixel(sf::Image& image, unsigned x, unsigned y, sf::Color color) 
 inline void setIcon(sf::Window& window, const sf::Image& icon) {
     window.setIcon(icon.getSize(), icon.getPixelsPtr());
 }
+
+// The window's handle in the system's window API (an X11 window, a Win32 HWND).
+inline sf::WindowHandle nativeHandle(const sf::Window& window) { return window.getNativeHandle(); }
 
 inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
     return image.getPixel({x, y});
@@ -146,8 +155,14 @@ inline void drawRectangles(sf::RenderTarget& target, const std::vector<sf::Verte
 
 #else  // SFML 2.5
 
-inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
-                         const std::string& title) {
+// The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
+inline sf::Vector2i screenSize() {
+    const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
+    return sf::Vector2i(static_cast<int>(mode.width), static_cast<int>(mode.height));
+}
+
+inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
+                           const std::string& title) {
     window.create(sf::VideoMode(width, height, 32), title, sf::Style::Default,
                   sf::ContextSettings{});
 }
@@ -170,6 +185,10 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
             out.kind = Event::Kind::MouseButtonPressed;
             out.x = event.mouseButton.x;
             out.y = event.mouseButton.y;
+            out.button = event.mouseButton.button;
+            break;
+        case sf::Event::MouseButtonReleased:
+            out.kind = Event::Kind::MouseButtonReleased;
             out.button = event.mouseButton.button;
             break;
         case sf::Event::MouseWheelScrolled:
@@ -202,8 +221,9 @@ inline sf::Text makeText(const sf::Font& font, const sf::String& string, unsigne
     return sf::Text(string, font, size);
 }
 
-inline bool loadTexture(sf::Texture& texture, const std::string& path) {
-    return texture.loadFromFile(path, sf::IntRect());
+// Lays a colour premultiplied by its alpha over the target.
+inline sf::BlendMode premultipliedAlpha() {
+    return sf::BlendMode(sf::BlendMode::One, sf::BlendMode::OneMinusSrcAlpha);
 }
 
 inline sf::Image makeImage(unsigned width, unsigned height, sf::Color fill) {
@@ -219,6 +239,8 @@ inline void setPixel(sf::Image& image, unsigned x, unsigned y, sf::Color color) 
 inline void setIcon(sf::Window& window, const sf::Image& icon) {
     window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
 }
+
+inline sf::WindowHandle nativeHandle(const sf::Window& window) { return window.getSystemHandle(); }
 
 inline sf::Color getPixel(const sf::Image& image, unsigned x, unsigned y) {
     return image.getPixel(x, y);
@@ -262,5 +284,32 @@ inline void drawRectangles(sf::RenderTarget& target, const std::vector<sf::Verte
 }
 
 #endif
+
+// Where a window of this size is centred on the primary screen: its top-left
+// corner. On a screen smaller than the window the corner, and with it the
+// title bar, stays on the screen.
+inline sf::Vector2i centredCorner(unsigned width, unsigned height) {
+    const sf::Vector2i screen = screenSize();
+    return {std::max((screen.x - static_cast<int>(width)) / 2, 0),
+            std::max((screen.y - static_cast<int>(height)) / 2, 0)};
+}
+
+// Opens a window of this size and moves its top-left corner to `corner`,
+// for the window managers that place a new window themselves and move it
+// when asked (openbox, mutter). Where a new window is first shown is SFML's
+// choice; app/window_place.hpp makes it `corner` on X11.
+inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                         const std::string& title, sf::Vector2i corner) {
+    createWindowed(window, width, height, title);
+    if (window.isOpen()) window.setPosition(corner);
+}
+
+// The same, centred on the primary screen. The program opens its window with
+// openWindow() (app/window_place.hpp), which also chooses where X11 shows it
+// first.
+inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
+                         const std::string& title) {
+    createWindow(window, width, height, title, centredCorner(width, height));
+}
 
 }  // namespace tessolin::sfc

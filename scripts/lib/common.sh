@@ -3,10 +3,10 @@
 
 repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
 
-# Debian/Ubuntu packages, by what needs them.
+# Debian packages, by what needs them.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsfml-dev libx11-dev fonts-liberation2)
 TEST_PACKAGES=(python3 python3-pil libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils dpkg-dev
-  openbox wmctrl weston xwayland)
+  openbox wmctrl weston xwayland x11-xserver-utils)
 BENCH_PACKAGES=(libbenchmark-dev)
 # What SFML 3 needs to build from its source archive.
 SFML3_BUILD_PACKAGES=(libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libgl-dev
@@ -16,7 +16,7 @@ SFML3_BUILD_PACKAGES=(libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-
 # tests need to run it under Wine.
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest python3 fonts-liberation2
   nsis)
-WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils python3-pil icoutils liblnk-utils)
+WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils x11-xserver-utils python3-pil icoutils liblnk-utils)
 # What making the Debian package needs (dpkg-shlibdeps, dpkg-buildflags),
 # and what its tests check it with.
 PACKAGE_BUILD_PACKAGES=(dpkg-dev file)

@@ -61,6 +61,13 @@ sfc::Event press(std::int32_t x, std::int32_t y, sf::Mouse::Button button = sf::
     return event;
 }
 
+sfc::Event release(sf::Mouse::Button button = sf::Mouse::Button::Left) {
+    sfc::Event event;
+    event.kind = sfc::Event::Kind::MouseButtonReleased;
+    event.button = button;
+    return event;
+}
+
 sfc::Event keyEvent(Key key, bool down = true) {
     sfc::Event event;
     event.kind = down ? sfc::Event::Kind::KeyPressed : sfc::Event::Kind::KeyReleased;
@@ -457,7 +464,15 @@ TEST_F(Frame, APressThatEndsBeforeThePollActsOnceInItsFrame) {
          FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 30.0f},
         {"left pressed and still held, pointer moved away", {press(365, 35, left)}, {}, {Button::Left}, true,
          FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 20.0f},
+        {"left clicked, then pressed again elsewhere and held",
+         {press(365, 35, left), release(left), press(100, 400, left)}, {}, {Button::Left}, true,
+         FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 30.0f},
+        {"left clicked, then pressed again after the events were drained", {press(365, 35, left), release(left)},
+         {}, {Button::Left}, true, FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 30.0f},
         {"right clicked", {press(365, 35, right)}, {}, {}, true,
+         FrameOutcome::Continue, true, false, 0, 0, 0, "air", 20.0f},
+        {"right clicked, then pressed again elsewhere and held",
+         {press(365, 35, right), release(right), press(100, 400, right)}, {}, {Button::Right}, true,
          FrameOutcome::Continue, true, false, 0, 0, 0, "air", 20.0f},
         {"middle clicked", {press(365, 35, sf::Mouse::Button::Middle)}, {}, {}, true,
          FrameOutcome::Continue, true, false, 0, 0, 0, "rock", 20.0f},
@@ -521,6 +536,126 @@ TEST_F(Frame, HeldKeysActInEveryFrameAndPressesOnlyInTheirOwn) {
     host.mouse = {55, 55};
     for (int frame = 0; frame < 3; ++frame) runFrameInput(host, state, world, tools);
     EXPECT_EQ(world.cells[5][5].temperature, 50.0f) << "three frames of 10 degrees each";
+}
+
+// The poll may see a key held before its press event has come: the event then
+// comes in the next frame, after the press has acted as held, and must not act
+// again. A press after the key's release is a new one, and so is one after the
+// focus has been away, where the release may have gone.
+TEST_F(Frame, APressSeenHeldBeforeItsEventComesActsOnce) {
+    struct FrameInput {
+        std::set<Key> keys;  // held at the poll
+        std::vector<sfc::Event> events;
+        bool focused = true;
+    };
+    struct LateCase {
+        const char* what;
+        std::vector<FrameInput> frames;
+        bool pausedAfter;
+        std::size_t sleeps;  // one for each time Space acted
+    };
+    const sfc::Event down = keyEvent(Key::Space);
+    const sfc::Event up = keyEvent(Key::Space, false);
+    const LateCase cases[] = {
+        {"held at the poll, its events in the next frame", {{{Key::Space}, {}}, {{}, {down, up}}}, true, 1},
+        {"held at two polls, its events after them",
+         {{{Key::Space}, {}}, {{Key::Space}, {}}, {{}, {down, up}}}, false, 2},
+        {"its events, then another tap in the same frame", {{{Key::Space}, {}}, {{}, {down, up, down, up}}},
+         false, 2},
+        {"its events, then another tap in a later frame",
+         {{{Key::Space}, {}}, {{}, {down, up}}, {{}, {down, up}}}, false, 2},
+        {"a tap after a frame without the focus", {{{Key::Space}, {}}, {{}, {}, false}, {{}, {down, up}}},
+         false, 2},
+    };
+    for (const auto& c : cases) {
+        state = InteractionState{};
+        host = ScriptedHost{};
+        for (const auto& frame : c.frames) {
+            host.keys = frame.keys;
+            host.events.assign(frame.events.begin(), frame.events.end());
+            host.focused = frame.focused;
+            run();
+        }
+        EXPECT_EQ(state.paused, c.pausedAfter) << c.what;
+        EXPECT_EQ(host.sleeps.size(), c.sleeps) << c.what;
+    }
+}
+
+// The same for each key that acts and for both buttons: seen held at the
+// poll, its late event does not act again; a release and a new press do,
+// and so does a press after a frame without the focus.
+TEST_F(Frame, EachKeyAndButtonSeenHeldBeforeItsEventActsOnce) {
+    struct Input {
+        const char* what;
+        std::vector<sfc::Event> down, up;  // its press and release events
+        std::set<Key> keys;                // held at the poll while it is down
+        std::set<Button> buttons;
+        bool temperatureView;              // the view before each frame, which 1 changes
+    };
+    const sf::Mouse::Button right = sf::Mouse::Button::Right;
+    const Input inputs[] = {
+        {"Space", {keyEvent(Key::Space)}, {keyEvent(Key::Space, false)}, {Key::Space}, {}, false},
+        {"F", {keyEvent(Key::F)}, {keyEvent(Key::F, false)}, {Key::F}, {}, false},
+        {"1", {keyEvent(Key::Num1)}, {keyEvent(Key::Num1, false)}, {Key::Num1}, {}, true},
+        {"2", {keyEvent(Key::Num2)}, {keyEvent(Key::Num2, false)}, {Key::Num2}, {}, false},
+        {"left button", {press(365, 35)}, {release()}, {}, {Button::Left}, false},
+        {"right button", {press(365, 35, right)}, {release(right)}, {}, {Button::Right}, false},
+    };
+    struct Next {
+        const char* what;
+        bool letGoElsewhere;  // a frame without the focus first
+        bool againFirst;      // let go and pressed again before the late event
+        bool acts;
+    };
+    const Next nexts[] = {
+        {"the late event", false, false, false},
+        {"a release and a new press", false, true, true},
+        {"a press after a frame without the focus", true, false, true},
+    };
+    ElementPalette tools({"heat"}, {{255, 0, 0, 255}}, "right");
+    tools.selected = 0;
+    for (const auto& input : inputs) {
+        for (const auto& next : nexts) {
+            state = InteractionState{};
+            state.paused = true;  // so that F steps
+            host = ScriptedHost{};
+            host.mouse = {365, 35};  // cell (33, 3)
+            // Whether the frame acted: Space and F block, 1 and 2 switch the
+            // view, the heat tool warms cell (33, 3) and the right button
+            // erases its rock. All is set back for the next frame.
+            const auto acted = [&] {
+                const bool did = !host.sleeps.empty() || state.temperatureView != input.temperatureView ||
+                                 world.cells[33][3].type != "rock" ||
+                                 world.cells[33][3].temperature != 20.0f;
+                host.sleeps.clear();
+                state.temperatureView = input.temperatureView;
+                world = World();
+                world.cells[33][3] = Cell{20.0f, "rock", "solid"};
+                return did;
+            };
+            acted();
+
+            host.keys = input.keys;
+            host.buttons = input.buttons;
+            runFrameInput(host, state, world, tools);
+            EXPECT_TRUE(acted()) << input.what << ": held at the poll";
+            host.keys.clear();
+            host.buttons.clear();
+            if (next.letGoElsewhere) {
+                host.focused = false;
+                runFrameInput(host, state, world, tools);
+                EXPECT_FALSE(acted()) << input.what << " without the focus";
+                host.focused = true;
+            }
+            if (next.againFirst) {
+                host.events.insert(host.events.end(), input.up.begin(), input.up.end());
+            }
+            host.events.insert(host.events.end(), input.down.begin(), input.down.end());
+            host.events.insert(host.events.end(), input.up.begin(), input.up.end());
+            runFrameInput(host, state, world, tools);
+            EXPECT_EQ(acted(), next.acts) << input.what << ", then " << next.what;
+        }
+    }
 }
 
 // A press on the palette selects the item and paints nothing; without the

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include "app/windows_api.hpp"
@@ -15,7 +19,111 @@
 #endif
 
 namespace tessolin {
+
+// For the messages of failed checks (found by argument-dependent lookup).
+std::ostream& operator<<(std::ostream& out, const PixelSize& size) {
+    return out << size.width << " x " << size.height;
+}
+
 namespace {
+
+constexpr PixelSize picture{650, 550};
+constexpr PixelSize roomy{3840, 2160};
+
+TEST(InitialWindowSize, ScalesThePictureByTheDesktopWithinTheUsableArea) {
+    struct SizeCase {
+        double scale;
+        PixelSize area;
+        PixelSize expected;
+    };
+    const std::vector<SizeCase> cases{
+        {1.0, roomy, {650, 550}},
+        {1.5, roomy, {975, 825}},
+        {2.0, roomy, {1300, 1100}},
+        {3.0, roomy, {1950, 1650}},
+        {0.5, roomy, {650, 550}},  // below 1 counts as 1
+        {0.0, roomy, {650, 550}},
+        {std::nan(""), roomy, {650, 550}},
+        {1.25, roomy, {813, 688}},  // 812.5 x 687.5: halves round up
+        {1.1, roomy, {715, 605}},
+        {1.3, roomy, {845, 715}},
+        {2.0, {1300, 1100}, {1300, 1100}},  // exactly fits
+        // Too tall: the height of the area, the width of the same shape.
+        {2.0, {1920, 1050}, {1241, 1050}},
+        {3.0, {1600, 1200}, {1418, 1200}},
+        // Too wide: the width of the area.
+        {2.0, {1200, 1600}, {1200, 1015}},
+        {std::numeric_limits<double>::infinity(), {1000, 1000}, {1000, 846}},
+        // A screen smaller than the picture shrinks it.
+        {1.0, {640, 480}, {567, 480}},
+        {1.0, {1, 1}, {1, 1}},
+        // No area known limits nothing.
+        {2.0, DesktopMetrics{}.usableArea, {1300, 1100}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(initialWindowSize(picture, {c.scale, c.area}), c.expected)
+            << "scale " << c.scale << " in " << c.area;
+    }
+}
+
+// Wherever the area limits the size, the window fits, fills the side that
+// limits it and keeps the picture's shape to within one pixel.
+TEST(InitialWindowSize, FitsEveryAreaInTheSameShape) {
+    for (unsigned width = 300; width <= 4000; width += 37) {
+        for (unsigned height = 300; height <= 3000; height += 41) {
+            for (const double scale : {1.0, 1.75, 2.0, 4.0}) {
+                const PixelSize size = initialWindowSize(picture, {scale, {width, height}});
+                SCOPED_TRACE(testing::Message() << "scale " << scale << " in " << width << " x "
+                                                << height << ": " << size);
+                ASSERT_LE(size.width, width);
+                ASSERT_LE(size.height, height);
+                ASSERT_TRUE(size.width == width || size.height == height ||
+                            (size.width == static_cast<unsigned>(std::lround(650 * scale)) &&
+                             size.height == static_cast<unsigned>(std::lround(550 * scale))));
+                const double widthForHeight = size.height * 650.0 / 550.0;
+                ASSERT_LE(std::abs(size.width - widthForHeight), 1.0);
+            }
+        }
+    }
+}
+
+#if defined(TESSOLIN_HAVE_X11)
+
+// The resource database as xrdb loads it into the server: Xft.dpi / 96, or 1.
+TEST(ScaleFromResources, ReadsXftDpiFromTheResourceDatabase) {
+    struct ResourceCase {
+        const char* resources;
+        double expected;
+    };
+    const std::vector<ResourceCase> cases{
+        {"Xft.dpi:\t192\n", 2.0},
+        {"Xft.dpi: 144\n", 1.5},
+        {"Xft.dpi:\t120.0\n", 1.25},
+        {"Xft.dpi:\t72\n", 0.75},  // the sizing counts it as 1
+        {"Xcursor.size:\t48\nXft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n", 2.0},
+        {"Xft.dpi:\t192   \n", 2.0},
+        {"*dpi:\t144\n", 1.5},  // a loose binding matches, as it does for Xft
+        {"Xft.dpi:\t96\nXft.dpi:\t192\n", 2.0},  // the last one counts, as in xrdb
+        {"", 1.0},
+        {nullptr, 1.0},
+        {"Xcursor.size:\t48\n", 1.0},
+        {"Xft.dpix:\t192\n", 1.0},
+        {"XTerm.dpi:\t192\n", 1.0},
+        {"Xft.dpi:\n", 1.0},
+        {"Xft.dpi:\tlarge\n", 1.0},
+        {"Xft.dpi:\t192dpi\n", 1.0},
+        {"Xft.dpi:\t0\n", 1.0},
+        {"Xft.dpi:\t-192\n", 1.0},
+        {"Xft.dpi:\tinf\n", 1.0},
+        {"Xft.dpi:\tnan\n", 1.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(scaleFromResources(c.resources), c.expected)
+            << "resources \"" << (c.resources ? c.resources : "(none)") << "\"";
+    }
+}
+
+#endif
 
 #if defined(_WIN32)
 

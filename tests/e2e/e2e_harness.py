@@ -584,6 +584,22 @@ class Native(Host):
     def close(self, session):
         session.server.send_close_request(session.window)
 
+    def minimise(self, session):
+        """Minimises the window as a taskbar would, through the window
+        manager (xdotool windowminimize sends the ICCCM request), and waits
+        until the window manager reports it iconified (WM_STATE)."""
+        check(session.window_manager is not None, "minimising needs a window manager")
+        session.x("windowminimize", "--sync", session.window)
+        wait_until(lambda: "Iconic" in session.server.run(
+            "xprop", "-id", session.window, "WM_STATE").decode(), 10.0,
+            "the window manager to iconify the window")
+
+    def restore(self, session):
+        """Restores a minimised window as a click on its taskbar entry
+        would: activated through the window manager."""
+        session.window_manager.focus(session.window)
+        session.server.last_input = time.monotonic()
+
     def text(self, blob):
         return blob.decode(errors="replace")
 
@@ -624,6 +640,17 @@ class Wine(Host):
     def command(self, program):
         return [self.run_script, "--from", self.template, self.folder, program]
 
+    def set_registry_dword(self, server, key, name, value):
+        """Sets a DWORD value in the registry of the scenario's Wine session,
+        as `reg add` does, before or while its programs run; the session is
+        made from the template first when it does not exist yet."""
+        done = subprocess.run([self.run_script, "--from", self.template, self.folder, "reg", "add",
+                               key, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f"],
+                              env=server.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=60)
+        check(done.returncode == 0, "reg add %s /v %s failed (%d): %r"
+              % (key, name, done.returncode, done.stderr))
+
     def another(self, *argv):
         """The command line of another Windows program in the scenario's Wine
         session, which tessolin.exe has started: the same wineserver, so the
@@ -636,15 +663,40 @@ class Wine(Host):
 
     def close(self, session):
         # A click on the close button that Wine draws at the right end of
-        # the frame's caption: the border is as wide as the client area's
-        # offset in the frame, the caption as high as the rest of it.
+        # the frame's caption.
+        session.x("mousemove", "--window", session.frame, *self.caption_button(session, 0))
+        session.x("click", 1)
+
+    def caption_button(self, session, index):
+        """A point in a button of the caption that Wine draws: index 0 is
+        the close button at its right end, 1 the maximise and 2 the minimise
+        button, each as wide as the caption is high. The border is as wide
+        as the client area's offset in the frame, the caption as high as the
+        rest of it."""
         frame_x, frame_y, frame_width, _ = session.server.geometry(session.frame)
         client_x, client_y = session.origin()
         border = client_x - frame_x
         caption = client_y - frame_y - border
-        session.x("mousemove", "--window", session.frame,
-                  frame_width - border - caption // 2 - 1, border + caption // 2)
+        return frame_width - border - caption // 2 - 1 - index * caption, border + caption // 2
+
+    def minimise(self, session):
+        """A click on the caption's minimise button. With no window manager,
+        Wine shows the minimised window as a short caption bar at the screen's
+        bottom left, as Windows did before taskbars; waits for it."""
+        size = session.server.geometry(session.frame)[2:]
+        session.x("mousemove", "--window", session.frame, *self.caption_button(session, 2))
         session.x("click", 1)
+        wait_until(lambda: session.server.geometry(session.frame)[2] < size[0] // 2, 10.0,
+                   "Wine to minimise the window to a caption bar")
+
+    def restore(self, session):
+        """A double click on the minimised window's caption bar, which
+        restores it; waits until its frame has its size again."""
+        x, y, width, height = session.server.geometry(session.frame)
+        session.x("mousemove", x + width // 4, y + height // 2, "click", "--repeat", 2,
+                  "--delay", 80, 1)
+        wait_until(lambda: session.server.geometry(session.frame)[2] > width, 10.0,
+                   "Wine to restore the window")
 
     def text(self, blob):
         # A Windows program ends its lines with CR LF.
@@ -911,6 +963,19 @@ class Session:
         self.move(x, y)
         self.x("click", button)
 
+    def quick_tap(self, key, seconds=0.03):
+        """A key pressed and let go `seconds` later, timed by one xdotool
+        command's own sleep: a tap shorter than a frame, which can begin and
+        end between two polls of the keys."""
+        self.x("keydown", "--delay", 0, key, "sleep", seconds, "keyup", "--delay", 0, key)
+
+    def quick_click(self, x, y, seconds=0.03, button=1):
+        """A button pressed over a unit of the picture and let go `seconds`
+        later, as quick_tap times it; the pointer is moved there by the same
+        command, so that clicks follow each other as closely as a user's."""
+        self.x("mousemove", "--window", self.window, *im.unit_pixel(self.fit(), x, y),
+               "mousedown", button, "sleep", seconds, "mouseup", button)
+
     def wheel(self, steps):
         """Turns the wheel: positive steps up, negative down."""
         if steps:
@@ -953,6 +1018,12 @@ class Session:
 
     def close_button(self):
         self.host.close(self)
+
+    def minimise(self):
+        self.host.minimise(self)
+
+    def restore(self):
+        self.host.restore(self)
 
     def resize(self, width, height):
         self.x("windowsize", self.window, width, height)

@@ -33,7 +33,8 @@ PITCH = 11
 GRID_PIXELS = COLUMNS * PITCH  # 550
 
 # The palette column: six 32 x 32 items, 40 apart, 40 pixels left of the right
-# edge, centred vertically; a 3-pixel white ring outside the selected one.
+# edge, centred vertically; a 3-pixel white ring outside the selected one. The
+# icons are larger pictures, shrunk to fit.
 ITEM = 32
 ITEM_PITCH = 40
 RING = 3
@@ -97,12 +98,6 @@ def pixels(image, box):
     for y in range(max(top, 0), min(bottom, image.height)):
         for x in range(max(left, 0), min(right, image.width)):
             yield x, y, data[x, y]
-
-
-def over_black(rgba):
-    """The colour that an RGBA pixel gives when blended onto black."""
-    r, g, b, a = rgba
-    return (r * a // 255, g * a // 255, b * a // 255)
 
 
 # --- where things are ------------------------------------------------------------
@@ -233,10 +228,13 @@ def scaled_grid_faults(image, colour, cells=None, limit=5):
     pixel of the grid shows the colour of the cell under its centre, or black
     where its centre lies in a gap, or where the next pixel's lies in the next
     cell (so that at less than a pixel per unit no gap vanishes); the margins
-    are black. The status text's box and pixels whose centres lie exactly on
-    a cell's edge are not read."""
+    are black. The status text's box, widened by two pixels for the glyphs'
+    smoothed edges, and pixels whose centres lie exactly on a cell's edge
+    are not read."""
     cells = cells or {}
     left, top, width, height = fit(*image.size)
+    spill = -(-2 * 650 // max(width, 1))  # two pixels, in units, rounded up
+    text_box = (STATUS_BOX[0] - spill, STATUS_BOX[1], STATUS_BOX[2], STATUS_BOX[3] + spill)
     columns = _grid_lines(left, width, 650, image.width)
     rows = _grid_lines(top, height, 550, image.height)
     faults = []
@@ -245,7 +243,7 @@ def scaled_grid_faults(image, colour, cells=None, limit=5):
         for x, (ux, column_kind) in enumerate(columns):
             if "margin" in (row_kind, column_kind):
                 want = BLACK
-            elif ux >= GRID_PIXELS or uy >= GRID_PIXELS or in_box(ux, uy, STATUS_BOX) \
+            elif ux >= GRID_PIXELS or uy >= GRID_PIXELS or in_box(ux, uy, text_box) \
                     or None in (row_kind, column_kind):
                 continue
             elif "gap" in (row_kind, column_kind):
@@ -299,12 +297,16 @@ def readout_shown(image):
 # --- the palette -------------------------------------------------------------------
 
 def icon_picture(path):
-    """An icon as an RGBA image, or None when the file is not 32 x 32 (then
-    only its presence is checked)."""
+    """What an icon shows in its 32 x 32 square at 1x, as a premultiplied
+    RGBa image: for a square icon of 32 x 32 times k (the program's are 128 x
+    128), the average of each k x k block of texels, weighed by their alpha,
+    as the palette's smaller copies of it average them. None for an icon of
+    another size (then only its presence is checked)."""
     with Image.open(path) as icon:
-        if icon.size != (ITEM, ITEM):
+        k = icon.width // ITEM
+        if k == 0 or icon.size != (k * ITEM, k * ITEM):
             return None
-        return icon.convert("RGBA")
+        return icon.convert("RGBA").convert("RGBa").reduce(k)
 
 
 def standard_pictures(folder):
@@ -326,10 +328,10 @@ def palette_faults(image, pictures, selected=None, foot=488, limit=6):
     """Compares the palette column with what it should show.
 
     pictures: one entry per item, in column order: an RGB colour (a swatch
-    or an icon of one colour), a 32 x 32 picture, or None (an icon of another
-    size, which must not be plain black). `selected` is the ringed index. The
-    area right of the grid, above `foot` and below the status text, must be
-    black apart from the items and the ring.
+    or an icon of one colour), a picture from icon_picture, or None (an icon
+    of another size, which must not be plain black). `selected` is the ringed
+    index. The area right of the grid, above `foot` and below the status
+    text, must be black apart from the items and the ring.
     """
     width, height = image.width, image.height
     left, top = column_place(width, height, len(pictures))
@@ -351,14 +353,17 @@ def palette_faults(image, pictures, selected=None, foot=488, limit=6):
                 expected = want
             elif want is not None:
                 pixel = want.getpixel((x - left, y - item_top))
-                if pixel[3] == 255:
-                    expected = pixel[:3]
-                elif x >= GRID_PIXELS or y >= GRID_PIXELS:
-                    expected = over_black(pixel)
-                else:
+                if pixel[3] < 255 and x < GRID_PIXELS and y < GRID_PIXELS:
                     continue  # blended with the grid under it
+                # Opaque, or over black: its premultiplied colour.
+                expected = pixel[:3]
             else:
                 continue
+            # An icon's pixel may be off by the rounding of icon_picture
+            # (premultiplying, averaging: half a step each) and of the
+            # program (premultiplying and two halvings: half a step each),
+            # 2.5 at most; seen: 1 with the 128 x 128 icons. Sampling their
+            # texels instead of averaging them is off by 10 or more.
             if any(abs(a - b) > 2 for a, b in zip(c, expected)):
                 fault("item %d pixel (%d, %d) is %s, not %s" % (index, x, y, c, expected))
         if want is None and not lit:

@@ -5,12 +5,11 @@ it draws. Each scenario is a test of unittest's.
 
     scenarios.py --program build/test/run/tessolin --run-dir build/test/run \\
                  --artifacts build/test/tests/e2e/artifacts [NAME...]
-    scenarios.py --list [--sanitize ON] [--sfml VERSION] [--wine-run ... --wine-dir ...]
+    scenarios.py --list [--sanitize ON] [--wine-run ... --wine-dir ...]
 
 Without a NAME every scenario runs. --list prints the names of the scenarios
-that apply to the build: the leak check only with --sanitize ON, under Wine
-not those that cannot run there, and with --sfml 3.x not those that cannot
-run on SFML 3. The Windows build's tessolin.exe runs
+that apply to the build: the leak check only with --sanitize ON, and under
+Wine not those that cannot run there. The Windows build's tessolin.exe runs
 under Wine with --wine-run (the path of scripts/wine-run) and --wine-dir (the
 build's folder for Wine's files).
 
@@ -25,7 +24,9 @@ import select
 import signal
 import subprocess
 import sys
+import threading
 import time
+import tty
 import unittest
 
 from PIL import Image
@@ -62,11 +63,17 @@ def grid_only(grid, names):
     check(not odd, "cells of unexpected colours: %s" % sorted(odd.items())[:6])
 
 
+# How far a window manager's frame may push a window right and down from the
+# place it asked for: the frame's border and title bar (20 pixels under
+# openbox, 27 under Weston).
+FRAME_SLACK = 40
+
+
 def expect_first_frame(s, image, pictures, size=(650, 550)):
     """What the first frame shows with the pointer outside the window: the
-    whole window on the screen at its size, air in every cell, the palette's
-    six items without a ring, three lines of status text, no readout and no
-    outline."""
+    whole window on the screen at its size, centred, air in every cell, the
+    palette's six items without a ring, three lines of status text, no
+    readout and no outline."""
     left, top, width, height = s.server.geometry(s.window)
     check((width, height) == size, "first frame: the window is %dx%d, not %dx%d"
           % (width, height, size[0], size[1]))
@@ -74,6 +81,11 @@ def expect_first_frame(s, image, pictures, size=(650, 550)):
     check(0 <= left <= screen_width - width and 0 <= top <= screen_height - height,
           "first frame: the window at (%d, %d) is not wholly on the %dx%d screen"
           % (left, top, screen_width, screen_height))
+    centred = ((screen_width - width) // 2, (screen_height - height) // 2)
+    check(0 <= left - centred[0] <= FRAME_SLACK and 0 <= top - centred[1] <= FRAME_SLACK,
+          "first frame: the window at (%d, %d) is not centred on the %dx%d screen, at %s "
+          "or up to %d pixels right and down in a frame"
+          % (left, top, screen_width, screen_height, centred, FRAME_SLACK))
     expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                      "first frame: air in every cell, black gaps")
     expect_no_faults(im.palette_faults(image, pictures),
@@ -129,6 +141,16 @@ EVERY_KEY = (["space", "f", "1", "2", "Shift_L", "Shift_R", "Control_L", "Contro
               "Tab", "Left", "Right", "Up", "Down"]
              + [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) != "f"]
              + [str(d) for d in range(10) if d not in (1, 2)])
+
+
+def set_resources(s, text):
+    """Loads resources into the session's X server as a desktop does when
+    the user scales it: xrdb, without the C preprocessor, replacing any set
+    before."""
+    path = os.path.join(s.artifacts, "resources")
+    with open(path, "w") as f:
+        f.write(text + "\n")
+    s.server.run("xrdb", "-nocpp", "-load", path)
 
 
 def runtime_libraries(s):
@@ -191,19 +213,9 @@ def sanitizer_build_only(test):
     return test
 
 
-def not_on_sfml3(reason):
-    """Marks a scenario that cannot run on SFML 3, and why."""
-    def mark(test):
-        test.not_on_sfml3 = reason
-        return test
-    return mark
-
-
 def why_not_here(test, options):
     """Why a scenario does not apply to the build that options describe, or None."""
     method = getattr(test, test._testMethodName)
-    if options.sfml.startswith("3.") and getattr(method, "not_on_sfml3", None):
-        return "cannot run on SFML 3: " + method.not_on_sfml3
     if options.wine_run and getattr(method, "not_under_wine", None):
         return "cannot run under Wine: " + method.not_under_wine
     if getattr(method, "sanitizer_build_only", False) and not options.sanitize_build:
@@ -696,6 +708,91 @@ class Scenarios(Scenario):
             s.hold_keys(["Escape"])
             s.expect_clean_exit("Escape")
 
+    def test_quick_presses(self):
+        """Presses held for 30 ms, less than a frame, each act once: clicks with
+        a brush of size 1 paint each its own grain, taps of F step once while
+        paused, of Space toggle the pause, of 1 and 2 switch the view. Space
+        held under the X server's key repeat toggles at its held rate and no
+        more after it is let go. A tap of Escape ends the program."""
+        with self.session() as s:
+            s.start()
+            s.select(0)
+            s.wheel(-10)  # brush 5 down to its smallest, 1
+            s.set_paused(True)
+            # Apart by 9 columns and 8 rows, so that no grain meets another in
+            # the four steps of F below.
+            cells = [(x, y) for y in (12, 20, 28, 36) for x in (4, 13, 22, 31, 40)]
+            for cell in cells:
+                s.quick_click(*im.centre(*cell))
+            s.move(*im.OFF_GRID)
+            grid = s.grid("clicked")
+            grid_only(grid, ["air", "sand"])
+            sand = im.cells_of(grid, "sand")
+            check(sand == set(cells), "20 clicks of 30 ms: %d cells unpainted %s, %d painted "
+                  "elsewhere %s" % (len(set(cells) - sand), sorted(set(cells) - sand),
+                                    len(sand - set(cells)), sorted(sand - set(cells))[:5]))
+
+            # A step moves every grain one row down, so the sum of the grains'
+            # rows counts the steps.
+            rows = sum(y for _, y in cells)
+
+            def steps_shown(image, steps):
+                grains = im.cells_of(im.read_grid(image), "sand")
+                return len(grains) == len(cells) and sum(y for _, y in grains) == rows + 20 * steps
+
+            def view_shown(image, taps):
+                colour = im.TEMPERATURE_20 if taps % 2 else im.MATERIALS["air"]
+                return image.getpixel((5, 5)) == colour
+
+            # keys tapped in turn, taps, what the picture shows after n taps
+            taps = ((["f"], 4, steps_shown, "%d steps of F"),
+                    (["space"], 20, lambda image, n: im.paused_shown(image) == (n % 2 == 0),
+                     "the pause toggled %d times"),
+                    (["2", "1"], 10, view_shown, "the view switched %d times"))
+            for keys, count, shown, what in taps:
+                for n in range(1, count + 1):
+                    s.quick_tap(keys[(n - 1) % len(keys)])
+                    s.wait_shot(lambda image: shown(image, n), what % n, timeout=3,
+                                label="%s-%d" % (keys[0], n))
+                # Space and F block for 500 ms after they act: a press that
+                # acted twice would show by now.
+                s.settle(0.7)
+                check(shown(s.shot(), count), "after %d taps of %s: not %s"
+                      % (count, "/".join(keys), what % count))
+
+            # Under key repeat the server sends presses of a held key 25 times
+            # a second; the program toggles the pause once a frame while Space
+            # is held, and once the 500 ms block after its last toggle ends, a
+            # repeated press queued in it must not toggle once more. It is let
+            # go 0.2 s after a toggle shows, inside the block of the next one.
+            s.server.run("xset", "r", "on")
+            check(b"auto repeat:  on" in s.server.run("xset", "q"), "the key repeat is not on")
+            state = im.paused_shown(s.shot())
+            changes = []
+
+            def watch(until):
+                nonlocal state
+                while not until():
+                    shown = im.paused_shown(s.shot())
+                    if shown != state:
+                        state = shown
+                        changes.append(time.monotonic())
+                    time.sleep(0.02)
+            with s.held(["space"]):
+                pressed = time.monotonic()
+                watch(lambda: len(changes) == 3 or time.monotonic() > pressed + 5)
+                time.sleep(0.2)
+            released = time.monotonic()
+            watch(lambda: time.monotonic() > released + 1.5)
+            held_gaps = [b - a for a, b in zip(changes, changes[1:3])]
+            check(len(changes) == 4 and min(held_gaps) > 0.4,
+                  "Space held for %.1f s under key repeat toggled the pause at %s s after the "
+                  "press: three while held, at least 0.5 s apart, and one after it was let go "
+                  "expected" % (released - pressed,
+                                ", ".join("%.2f" % (t - pressed) for t in changes)))
+            s.quick_tap("Escape")
+            s.expect_clean_exit("a tap of Escape")
+
     def test_every_key_together(self):
         """Every control key, the letters and digits and both buttons held at once;
         then Escape on top ends the program at once."""
@@ -1037,14 +1134,662 @@ class Desktop(Scenario):
         """The same under openbox."""
         self.held_elsewhere(h.Openbox())
 
+    def test_scale(self):
+        """The desktop's scale at start: the window opens at 650 x 550 times
+        it, whole pixels, a scale below 1 counting as 1, within the screen;
+        on X11 the scale is Xft.dpi / 96, set with xrdb; under Wine, it is
+        the LogPixels setting / 96."""
+        if self.options.wine_run:
+            # (LogPixels, the client area that the window opens with)
+            cases = [(144, (975, 825))]
+        else:
+            # (the Xft.dpi line, the window's size); the last one is wider
+            # than the screen, and gets the screen's width.
+            cases = [("Xft.dpi: 192", (1300, 1100)), ("Xft.dpi:\t120", (813, 688)),
+                     ("Xft.dpi: 48", (650, 550)), ("Xft.dpi: 288", (1600, 1354))]
+        # Tall enough that SFML 2.5, which centres a new window vertically
+        # by the screen's width, puts the 1300 x 1100 window wholly on it.
+        with self.session(screen="1600x1400x24") as s:
+            for setting, size in cases:
+                if self.options.wine_run:
+                    s.host.set_registry_dword(s.server, r"HKCU\Control Panel\Desktop", "LogPixels",
+                                              setting)
+                    what = "LogPixels %d" % setting
+                else:
+                    set_resources(s, setting)
+                    what = setting.replace("\t", " ")
+                # start() waits for the first frame: air at (5, 5), which
+                # the grid's first cell keeps at every scale.
+                s.start()
+                image = s.shot("%dx%d" % size)
+                geometry = s.server.geometry(s.window)
+                print("%s: the window is %dx%d at (%d, %d)" % ((what,) + geometry[2:] + geometry[:2]))
+                check(geometry[2:] == size,
+                      "%s: the window opened at %dx%d, not %dx%d" % ((what,) + geometry[2:] + size))
+                check(image.getpixel((5, 5)) == im.MATERIALS["air"],
+                      "%s: the first frame shows no air at (5, 5)" % what)
+                s.hold_keys(["Escape"])
+                s.expect_clean_exit("Escape at %s" % what)
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_scale_openbox(self):
+        """Under openbox with a panel of 200 pixels along the bottom of the
+        screen, Xft.dpi 192 opens the window at the largest size of its
+        shape that fits in the work area with its frame, and there whole."""
+        with self.session(window_manager=h.Openbox()) as s:
+            screen_width, screen_height = (int(v) for v in s.screen.split("x")[:2])
+            with h.OtherWindow(s, (0, screen_height - 200, screen_width, 200)) as panel:
+                s.server.run("xprop", "-id", panel.window, "-f", "_NET_WM_STRUT", "32c", "-set",
+                             "_NET_WM_STRUT", "0, 0, 0, 200")
+
+                def work_area():
+                    out = s.server.run("xprop", "-root", "-notype", "_NET_WORKAREA").decode()
+                    return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4]) \
+                        if "=" in out else None
+                area = h.wait_until(lambda: work_area() == (0, 0, screen_width, screen_height - 200)
+                                    and work_area(), 10, "openbox's work area above the panel")
+                set_resources(s, "Xft.dpi: 192")
+                s.start()
+                left, right, top, bottom = h.frame_extents(s.server, s.window)
+                height = area[3] - top - bottom
+                size = (round(650 * height / 550), height)
+                x, y, width, window_height = s.server.geometry(s.window)
+                print("work area %s, frame %s: the window is %dx%d at (%d, %d)"
+                      % (area, (left, right, top, bottom), width, window_height, x, y))
+                check((width, window_height) == size,
+                      "the window opened at %dx%d, not %dx%d, the largest that fits in the work "
+                      "area %s with the frame %s" % ((width, window_height) + size
+                                                     + (area, (left, right, top, bottom))))
+                inside = (x - left >= area[0] and y - top >= area[1]
+                          and x + width + right <= area[0] + area[2]
+                          and y + window_height + bottom <= area[1] + area[3])
+                check(inside, "the framed window at (%d, %d) does not lie within the work "
+                      "area %s" % (x - left, y - top, area))
+                s.shot("in-work-area")
+                s.hold_keys(["Escape"])
+                s.expect_clean_exit("Escape")
+
+    def test_minimised(self):
+        """Minimised under openbox (under Wine, by the minimise button of
+        Wine's caption), each frame still steps the world, at most once per
+        frame of 1/15 s, and the window draws again once it is restored:
+        sand falls no faster while minimised, and sand left minimised for
+        long enough has come to rest on the bottom rows."""
+        with self.session(window_manager=None if self.options.wine_run else h.Openbox()) as s:
+            s.start()
+            s.select(0)
+
+            def lowest_sand(grid):
+                return max((y for _, y in im.cells_of(grid, "sand")), default=None)
+
+            def minimised_for(seconds):
+                """Unpauses, minimises the window for a while and restores
+                it; returns the grids before and after and the seconds
+                between the two pictures."""
+                s.set_paused(False)
+                before_time = time.monotonic()
+                before = s.grid("before-minimised")
+                s.minimise()
+                time.sleep(seconds)
+                s.restore()
+                after = s.grid("restored")
+                return before, after, time.monotonic() - before_time
+
+            # A block of sand at the top, rows 0-4, falls one row per step.
+            s.set_paused(True)
+            s.stamp(25, 2)
+            before, after, seconds = minimised_for(1.0)
+            fallen = lowest_sand(after) - lowest_sand(before)
+            print("minimised for 1 s: the sand fell %d rows in %.2f s" % (fallen, seconds))
+            check(fallen <= 15 * seconds + 3,
+                  "the sand fell %d rows in %.2f s: more than one step per frame of 1/15 s"
+                  % (fallen, seconds))
+
+            # Another block at the top, left minimised for 5 s, well over
+            # the 3 s that it takes to fall to the bottom at 15 steps per
+            # second: the first picture after the restore shows both blocks
+            # at rest there.
+            s.set_paused(True)
+            s.stamp(10, 2)
+            painted = len(im.cells_of(s.grid("second-block"), "sand"))
+            before, after, seconds = minimised_for(5.0)
+            sand = im.cells_of(after, "sand")
+            print("minimised for 5 s: the sand's top row is %d" % min(y for _, y in sand))
+            check(len(sand) == painted, "the sand cells changed from %d to %d"
+                  % (painted, len(sand)))
+            check(at_rest(after, "sand") and min(y for _, y in sand) >= 40,
+                  "after 5 s minimised the sand is not at rest on the bottom rows: its top row "
+                  "is %d" % min(y for _, y in sand))
+            # Drawing goes on: the temperature view by Tessolin's own 2.
+            s.hold_keys(["2"])
+            s.wait_shot(lambda img: img.getpixel((5, 5)) == im.TEMPERATURE_20,
+                        "the temperature map after the restore", label="drawn-again")
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape after the restore")
+
     @not_under_wine("Weston's Xwayland runs X11 programs")
-    @not_on_sfml3("Xwayland keeps SFML 3's window where SFML 3 first asks for it, "
-                  "(screen - size / 2), mostly off Weston's output, while Weston draws it "
-                  "elsewhere once the program centres it; pictures and pointer miss it")
     def test_focus_wayland(self):
         """The same on Wayland: an X11 program and the other window on
         Weston's Xwayland."""
         self.held_elsewhere(desktop=h.Weston)
+
+
+# --- the picture at other sizes, and full screen --------------------------------------
+
+AIR = im.MATERIALS["air"]
+READOUT_FIRST_LINE = (550, 488, 650, 508)  # the readout's first line: the cell's material
+ICON_ITEMS = (3, 4, 5)  # heat, cool, none
+
+
+class FrameCounter(h.Native):
+    """The program as built for this machine, with a terminal for its
+    standard output: there it clears the console at the start of every
+    frame, so counting the clears counts its frames. Everything else that it
+    writes goes to the session's stdout file, as without the terminal."""
+
+    def __init__(self):
+        self.frames = 0
+        self.reader = None
+
+    def launch(self, argv, **options):
+        copy = os.dup(options.pop("stdout").fileno())
+        master, slave = pty.openpty()
+        tty.setraw(slave)  # the bytes as written, no line endings added
+        try:
+            process = h.start_process(argv, stdout=slave, **options)
+        finally:
+            os.close(slave)
+        self.frames = 0
+        self.reader = threading.Thread(target=self._read, args=(master, copy), daemon=True)
+        self.reader.start()
+        return process
+
+    def _read(self, master, copy):
+        pending = b""
+        try:
+            while True:
+                try:
+                    part = os.read(master, 65536)
+                except OSError:  # EIO: the terminal's last writer has gone
+                    break
+                if not part:
+                    break
+                pending += part
+                self.frames += pending.count(CONSOLE_CLEAR)
+                pending = pending.replace(CONSOLE_CLEAR, b"")
+                # A clear may be split between two reads: its start waits.
+                keep = next((k for k in range(len(CONSOLE_CLEAR) - 1, 0, -1)
+                             if pending.endswith(CONSOLE_CLEAR[:k])), 0)
+                os.write(copy, pending[:len(pending) - keep])
+                pending = pending[len(pending) - keep:]
+            os.write(copy, pending)
+        finally:
+            os.close(master)
+            os.close(copy)
+
+    def frame_rate(self, seconds):
+        before = self.frames
+        time.sleep(seconds)
+        return (self.frames - before) / seconds
+
+    def finish(self):
+        """Waits until all that the ended program wrote has been read."""
+        self.reader.join(10)
+
+
+def screen_size(s):
+    return tuple(int(v) for v in s.screen.split("x")[:2])
+
+
+def park_pointer(s):
+    """The pointer in the screen's bottom-right corner: outside a window, or
+    in a full-screen window's right margin; no outline and no readout."""
+    width, height = screen_size(s)
+    s.move_screen(width - 1, height - 1)
+
+
+def expect_grid(s, cells, what, label=None):
+    """Waits for the grid of air and the painted cells (cell: colour) drawn
+    at the window's scale, pixel by pixel, with black margins; fails with
+    the pixels that are wrong."""
+    def right(image):
+        return not im.scaled_grid_faults(image, AIR, cells, limit=1)
+    try:
+        return s.wait_shot(right, what, timeout=8, label=label, raw=True)
+    except h.CheckFailed:
+        expect_no_faults(im.scaled_grid_faults(s.last_image, AIR, cells), what)
+        raise
+
+
+def paint_at(s, cells, index, cell, quick=False):
+    """Selects a material of the palette by a click (s.select waits for the
+    ring) and paints it around a cell of the paused world, by a press held
+    for a few frames or by a quick click; the painted cells are added to
+    `cells`, and the whole grid must show them."""
+    s.select(index)
+    name = im.PALETTE_ORDER[index]
+    if quick:
+        s.click(*im.centre(*cell))
+    else:
+        s.press_at(*im.centre(*cell), 0.3)
+    park_pointer(s)
+    cells.update({c: im.MATERIALS[name] for c in im.footprint(*cell)})
+    size = "%dx%d" % s.server.geometry(s.window)[2:]
+    return expect_grid(s, cells, "%s: %s %s at cell %s should lie under the pointer"
+                       % (size, name, "clicked" if quick else "painted", cell))
+
+
+def expect_readout_and_outline(s, square, size):
+    """Over the corner cell of a painted square the readout names its
+    material (wider than "air") and the brush outline is drawn around that
+    cell; over the air cell beside it the readout says air again."""
+    cx, cy = square
+    corner, beside = (cx + 2, cy + 2), (cx + 3, cy + 2)
+    s.move(*im.centre(*beside))
+    air = s.wait_shot(im.readout_shown, "the readout over the air at cell %s" % (beside,))
+    air_width = im.ink_width(air, READOUT_FIRST_LINE)
+    s.move(*im.centre(*corner))
+    image = s.wait_shot(lambda img: im.ink_width(img, READOUT_FIRST_LINE) > air_width + 5,
+                        "the readout to name the material at cell %s" % (corner,), label="readout")
+    expect_no_faults(im.outline_faults(image, *corner, size),
+                     "the brush outline around cell %s" % (corner,))
+    s.move(*im.centre(*beside))
+    s.wait_shot(lambda img: im.readout_shown(img)
+                and abs(im.ink_width(img, READOUT_FIRST_LINE) - air_width) <= 1,
+                "the readout to name the air at cell %s again" % (beside,))
+    park_pointer(s)
+
+
+def icon_colours(picture):
+    """For each icon item: its mean colour and how many colours it shows.
+    A texture lost in a switch of the window draws a plain square instead."""
+    left, top = im.column_place(*im.PICTURE, len(im.PALETTE_ORDER))
+    found = []
+    for index in ICON_ITEMS:
+        item_top = top + index * im.ITEM_PITCH
+        colours = [c for _, _, c in im.pixels(picture, (left, item_top, left + im.ITEM,
+                                                        item_top + im.ITEM))]
+        mean = tuple(sum(c[i] for c in colours) / len(colours) for i in range(3))
+        found.append((mean, len(set(colours))))
+    return found
+
+
+def rounded(colour):
+    return tuple(round(v) for v in colour)
+
+
+def expect_icons(picture, reference, what):
+    """The icons look as in the reference picture's: about the same mean
+    colour, and many colours, not a plain square."""
+    faults = []
+    for index, (mean, count), (want, _) in zip(ICON_ITEMS, icon_colours(picture), reference):
+        if count < 8 or any(abs(a - b) > 20 for a, b in zip(mean, want)):
+            faults.append("icon %d: mean colour %s in %d colours, not about %s"
+                          % (index, rounded(mean), count, rounded(want)))
+    expect_no_faults(faults, what)
+
+
+def window_icon(s):
+    """The window's icon as the taskbar reads it: _NET_WM_ICON of the
+    top-level window, as xprop prints it."""
+    out = s.server.run("xprop", "-id", s.frame, "_NET_WM_ICON", check_rc=False)
+    check(b"Icon (" in out, "the window has no icon: %r" % out[:200])
+    return out
+
+
+def tessolin_frames(s):
+    out = s.server.run("xdotool", "search", "--onlyvisible", "--name", "^Tessolin$",
+                       check_rc=False)
+    return [int(w) for w in out.split()]
+
+
+def take_focus(s):
+    """Gives the program's window the keyboard focus: as give_focus does,
+    and under Wine, which activates its windows itself, by a click below
+    the palette, where a click does nothing."""
+    if isinstance(s.host, h.Wine):
+        s.click(*im.OFF_GRID)
+        h.wait_until(lambda: h.focused_window(s.server) in (s.window, s.frame), 10.0,
+                     "the focus on Tessolin's window")
+    else:
+        h.give_focus(s, s.window)
+
+
+def switch_full_screen(s, box=None, timeout=15.0):
+    """F11 with the focus on the window; the program makes a new window for
+    it. Waits for that window, and with `box` (x, y, width, height) for it
+    to lie there; then gives it the focus (on a bare server nothing else
+    would) and returns its box."""
+    take_focus(s)
+    before = s.frame
+    s.x("key", "F11")
+
+    def new_window():
+        s.expect_running()
+        others = [w for w in tessolin_frames(s) if w != before]
+        return others[0] if len(others) == 1 and before not in tessolin_frames(s) else None
+    s.frame = h.wait_until(new_window, timeout, "the new window after F11")
+    s.window = h.wait_until(lambda: s.host.client_area(s.server, s.frame), timeout,
+                          "the client area of the new window")
+    if box is not None:
+        seen = []
+
+        def placed():
+            seen[:] = [s.server.geometry(s.window)]
+            return seen[0] == tuple(box)
+        try:
+            h.wait_until(placed, timeout, "the window at %s" % (box,))
+        except h.CheckFailed:
+            raise h.CheckFailed("after F11 the window is at %s, not %s" % (seen[0], tuple(box)))
+    take_focus(s)
+    return s.server.geometry(s.window)
+
+
+def expect_frame_limit(s, what, seconds=3.0):
+    """Frames per second as the program counts them to its terminal: at
+    most a little over 15, and some."""
+    rate = s.host.frame_rate(seconds)
+    print("%s: %.1f frames per second" % (what, rate))
+    check(2.0 <= rate <= 20.0, "%s: %.1f frames per second, not about 15" % (what, rate))
+
+
+def end_by_escape(s):
+    s.hold_keys(["Escape"])
+    s.wait_exit()
+    if isinstance(s.host, FrameCounter):
+        s.host.finish()
+    s.expect_clean_exit("Escape")
+
+
+def wait_geometry(s, predicate, what, timeout=10.0):
+    seen = []
+
+    def matches():
+        seen[:] = [s.server.geometry(s.window)]
+        return predicate(seen[0])
+    try:
+        h.wait_until(matches, timeout, what)
+    except h.CheckFailed:
+        raise h.CheckFailed("the window is at %s, not %s" % (seen[0], what))
+    return seen[0]
+
+
+def margin_pixels(box):
+    """Window pixels just outside the picture's box, left and right of it,
+    at the height of cell rows 1 and 27 and of palette item 2; none when the
+    picture fills the window's width. A left one lies half a unit left of
+    unit 0: a mapping that let the margins in and rounded towards zero would
+    put it on the grid's first column."""
+    left, top, width, height = box
+    if left == 0:
+        return []
+    rows = [im.unit_pixel(box, 0, im.centre(0, row)[1])[1] for row in (1, 27)]
+    rows.append(im.unit_pixel(box, 0, im.item_centre(2)[1])[1])
+    return [(x, y) for x in (left - 1, left + width) for y in rows]
+
+
+# The window sizes of the scaled scenario: (size, the cell of a rock square
+# pressed with a held button, the cell of a sand square painted by a quick
+# click). Exactly 2x, no margins; and 1x with margins of 175 pixels left and
+# right, where the rock square in the grid's first columns lies in the row of
+# a margin pixel, for a right button there to erase if the margins counted.
+SCALED_SIZES = [
+    ((1300, 1100), (2, 20), (20, 40)),
+    ((1000, 550), (2, 27), (30, 40)),
+]
+
+
+# Seen under Wine 8 without a window manager: xdotool windowsize resizes the
+# X windows of Wine's frame and of the client area, but the program keeps its
+# 650 x 550 client area and draws its picture at 1x in the corner of the
+# larger X window, black beside and below; xdotool windowmove is ignored.
+WINE_KEEPS_ITS_SIZE = ("Wine ignores sizes and places set from outside: after xdotool windowsize "
+                       "the program still draws its 650 x 550 picture at 1x")
+
+
+class Scaling(Scenario):
+    """The picture at other window sizes and in full screen."""
+
+    prefix = "scale."
+
+    def counted_session(self, **settings):
+        """A session whose program's frames are counted (FrameCounter); under
+        Wine, whose console is no terminal, a plain one."""
+        if self.options.wine_run:
+            return self.session(**settings)
+        options, name = self.options, self.name()
+        return h.Session(name, options.program, options.run_dir,
+                         os.path.join(options.artifacts, name), keep=options.keep,
+                         host=FrameCounter(), **settings)
+
+    @not_under_wine(WINE_KEEPS_ITS_SIZE)
+    def test_sizes(self):
+        """At 2x and at 1x between margins left and right: a click on each
+        palette item selects it, painting by a held button and by a quick
+        click lands under the pointer, the readout names the cell under the
+        pointer and the outline is drawn around it, every grid pixel is where
+        the scale puts it, and presses and held buttons in the margins change
+        nothing and show no outline or readout."""
+        with self.session() as s:
+            s.start()
+            pictures = im.scaled(im.standard_pictures(s.run_dir))
+            s.server.move_window(s.window, 20, 30)
+            wait_geometry(s, lambda g: g[:2] == (20, 30), "at (20, 30)")
+            take_focus(s)
+            s.set_paused(True)
+            cells = {}
+            for (width, height), rock, sand in SCALED_SIZES:
+                size = "%dx%d" % (width, height)
+                s.resize(width, height)
+                park_pointer(s)
+                wait_geometry(s, lambda g: g[2:] == (width, height), size)
+                expect_grid(s, cells, "%s: the grid at its scale, margins black" % size, label=size)
+                box = im.fit(width, height)
+                for index in range(len(im.PALETTE_ORDER)):
+                    s.select(index)
+                    expect_no_faults(im.palette_faults(s.shot(), pictures, selected=index),
+                                     "%s: after a click on item %d, its ring only" % (size, index))
+                paint_at(s, cells, 1, rock)
+                paint_at(s, cells, 0, sand, quick=True)
+                expect_readout_and_outline(s, rock, 5)
+
+                margins = margin_pixels(box)
+                if not margins:
+                    continue
+                for pixel in margins:
+                    s.move_pixel(*pixel)
+                    with s.held(buttons=[1]):
+                        time.sleep(0.3)
+                        image = s.shot()
+                        check(not im.red_pixels(image) and not im.readout_shown(image),
+                              "%s: an outline or a readout with the pointer in the margin at %s"
+                              % (size, pixel))
+                    with s.held(buttons=[3]):
+                        time.sleep(0.3)
+                park_pointer(s)
+                expect_grid(s, cells, "%s: presses in the margins at %s changed the grid"
+                            % (size, margins), label=size + "-margins-pressed")
+                expect_no_faults(im.palette_faults(s.shot(), pictures, selected=0),
+                                 "%s: presses in the margins changed the selection" % size)
+            end_by_escape(s)
+
+    def test_full_screen(self):
+        """The first window wholly on a 1920 x 1080 screen; F11 and back, from
+        a window of another size and place than the first: in full screen the window covers the
+        screen and shows the picture at 1080 / 550, a palette click and
+        painting land under the pointer, the icons and the window's icon
+        are still there and the frame rate stays limited; F11 again gives
+        back the window's size and place, the picture at 1x, and the same."""
+        with self.counted_session(screen="1920x1080x24") as s:
+            s.start()
+            # Wholly on a screen wider than tall too.
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
+            pictures = im.scaled(im.standard_pictures(s.run_dir))
+            if self.options.wine_run:
+                # Wine ignores sizes and places set from outside: the
+                # window as it opens.
+                windowed = s.server.geometry(s.window)
+            else:
+                windowed = (100, 150, 1000, 550)
+                s.resize(*windowed[2:])
+                s.server.move_window(s.window, *windowed[:2])
+                wait_geometry(s, lambda g: g == windowed, "%s" % (windowed,))
+            take_focus(s)
+            s.set_paused(True)
+            cells = {}
+            paint_at(s, cells, 1, (10, 40))
+            picture = s.shot("windowed")
+            icons, icon = icon_colours(picture), window_icon(s)
+
+            check(im.fit(1920, 1080) == (322, 0, 1276, 1080), "1920x1080 fits %s"
+                  % (im.fit(1920, 1080),))
+            selected = 1
+            for where, box, index, square in (("full screen", (0, 0, 1920, 1080), 2, (30, 20)),
+                                              ("back from full screen", windowed, 0, (25, 10))):
+                switch_full_screen(s, box)
+                park_pointer(s)
+                expect_grid(s, cells, "%s: the picture at the window's scale" % where,
+                            label=where.replace(" ", "-"))
+                picture = s.shot()
+                expect_no_faults(im.palette_faults(picture, pictures, selected=selected),
+                                 "%s: the palette, its selection kept" % where)
+                expect_icons(picture, icons, "%s: the palette's icons" % where)
+                check(window_icon(s) == icon, "%s: the window's icon changed" % where)
+                paint_at(s, cells, index, square)
+                selected = index
+                expect_readout_and_outline(s, square, 5)
+                if isinstance(s.host, FrameCounter):
+                    expect_frame_limit(s, where)
+            end_by_escape(s)
+
+    # What the storm resizes the window to, in turn, from its corner at
+    # (0, 0) of the 1600 x 1200 screen: 2x, half, margins either way, a
+    # single pixel and nearly the whole screen.
+    STORM_SIZES = [(1300, 1100), (325, 275), (1000, 550), (1, 1), (800, 600), (650, 1100),
+                   (1599, 1199), (650, 550)]
+
+    @not_under_wine(WINE_KEEPS_ITS_SIZE)
+    def test_storm(self):
+        """50 resizes and 4 switches to and from full screen within about
+        10 s while the left button, held over the grid, paints sand: the
+        program keeps running, a rock square painted before it is still
+        whole after it, and Escape then ends the program with status 0 and
+        nothing on stderr."""
+        with self.session() as s:
+            s.start()
+            s.server.move_window(s.window, 0, 0)
+            wait_geometry(s, lambda g: g[:2] == (0, 0), "at (0, 0)")
+            take_focus(s)
+            rock = (13, 40)
+            paint_at(s, {}, 1, rock)
+            s.select(0)
+            # Over the grid at every size but the single pixel.
+            s.move_screen(150, 120)
+            switches = (10, 22, 34, 46)
+            steps, pace = 50, 0.18
+            started = time.monotonic()
+
+            windows = {s.frame}
+
+            def each_window(*command):
+                # The window of the moment: a switch replaces it, maybe
+                # between the search and the command, which then fails.
+                for window in tessolin_frames(s):
+                    windows.add(window)
+                    s.server.run("xdotool", *command[:1], window, *command[1:], check_rc=False)
+            with s.held(buttons=[1]):
+                for step in range(steps):
+                    if step in switches:
+                        each_window("windowfocus")
+                        s.x("key", "F11")
+                    each_window("windowsize", *self.STORM_SIZES[step % len(self.STORM_SIZES)])
+                    s.expect_running()
+                    time.sleep(max(0.0, started + (step + 1) * pace - time.monotonic()))
+            print("%d resizes and %d switches in %.1f s" % (steps, len(switches),
+                                                           time.monotonic() - started))
+            # Each switch makes a new window.
+            check(len(windows) == len(switches) + 1,
+                  "the storm saw %d windows, not %d" % (len(windows), len(switches) + 1))
+
+            def one_window():
+                s.expect_running()
+                ids = tessolin_frames(s)
+                return ids[0] if len(ids) == 1 else None
+            s.frame = h.wait_until(one_window, 10, "one Tessolin window after the storm")
+            s.window = s.host.client_area(s.server, s.frame)
+            s.resize(650, 550)
+            park_pointer(s)
+            wait_geometry(s, lambda g: g[2:] == (650, 550), "650x550")
+            # The gaps of a 650 x 550 grid, not a frame drawn for another size.
+            gaps = [(x, y) for x in range(im.CELL, im.GRID_PIXELS, im.PITCH) for y in (3, 300)]
+            grid = im.read_grid(s.wait_shot(lambda img: all(img.getpixel(p) == im.BLACK
+                                                            for p in gaps),
+                                            "the picture at 650x550", label="after-storm"))
+            faults = ["cell %s is %s" % (c, grid[c[0]][c[1]]) for c in sorted(im.footprint(*rock))
+                      if grid[c[0]][c[1]] != "rock"]
+            expect_no_faults(faults, "the rock square after the storm")
+            check(im.cells_of(grid, "sand"), "the held button painted no sand during the storm")
+            take_focus(s)
+            end_by_escape(s)
+
+
+class DesktopScaling(Scenario):
+    """Full screen and a maximised window under a window manager (label
+    desktop)."""
+
+    prefix = "desktop."
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_full_screen_openbox(self):
+        """Under openbox on a 1920 x 1080 screen: F11 and back gives a moved
+        window its place and size again; maximised, the picture fills the
+        screen's height and a click and painting land under the pointer;
+        F11 from there shows the picture at 1080 / 550, where painting lands
+        too, and F11 again a window wholly on the screen with the picture at
+        its scale."""
+        with self.session(window_manager=h.Openbox(), screen="1920x1080x24") as s:
+            s.start()
+            cells = {}
+            first = s.server.geometry(s.window)
+            s.server.move_window(s.window, 200, 100)
+            moved = wait_geometry(s, lambda g: g[:2] != first[:2], "moved from %s" % (first,))
+            take_focus(s)
+            s.set_paused(True)
+            switch_full_screen(s, (0, 0, 1920, 1080))
+            expect_grid(s, cells, "full screen under openbox", label="full-screen")
+            switch_full_screen(s, moved)
+            expect_grid(s, cells, "back from full screen under openbox", label="back")
+
+            s.server.run("wmctrl", "-r", "Tessolin", "-b", "add,maximized_vert,maximized_horz")
+            maximised = wait_geometry(s, lambda g: g[2] == 1920, "maximised")
+            left, right, top, bottom = h.frame_extents(s.server, s.window)
+            width, height = maximised[2:]
+            check((width + left + right, height + top + bottom) == (1920, 1080),
+                  "maximised: the window %s with its frame %s does not fill the screen"
+                  % (maximised, (left, right, top, bottom)))
+            check(im.fit(width, height)[3] == height,
+                  "maximised: the picture %s does not fill the window's height %d"
+                  % (im.fit(width, height), height))
+            expect_grid(s, cells, "maximised", label="maximised")
+            paint_at(s, cells, 0, (20, 30))
+            paint_at(s, cells, 2, (35, 30), quick=True)
+
+            switch_full_screen(s, (0, 0, 1920, 1080))
+            expect_grid(s, cells, "full screen from maximised", label="full-screen-from-maximised")
+            paint_at(s, cells, 1, (10, 12))
+            x, y, width, height = switch_full_screen(s)
+            extents = h.wait_until(lambda: h.frame_extents(s.server, s.window), 10,
+                                   "the frame of the window back from full screen")
+            left, right, top, bottom = extents
+            print("maximised at %s; back from full screen at %s, frame %s"
+                  % (maximised, (x, y, width, height), extents))
+            check(x - left >= 0 and y - top >= 0 and x + width + right <= 1920
+                  and y + height + bottom <= 1080,
+                  "back from full screen the window %s with its frame %s is not wholly on the "
+                  "screen" % ((x, y, width, height), extents))
+            expect_grid(s, cells, "back from full screen to the maximised size",
+                        label="back-from-maximised")
+            end_by_escape(s)
 
 
 # --- running ----------------------------------------------------------------------
@@ -1052,7 +1797,7 @@ class Desktop(Scenario):
 def scenarios():
     """Every scenario, by name."""
     loader = unittest.TestLoader()
-    tests = [case(method) for case in (Scenarios, BadIcon, Desktop)
+    tests = [case(method) for case in (Scenarios, BadIcon, Desktop, Scaling, DesktopScaling)
              for method in loader.getTestCaseNames(case)]
     return {test.name(): test for test in tests}
 
@@ -1070,7 +1815,6 @@ def main():
     parser.add_argument("--keep", action="store_true",
                         help="keep the screenshots of a scenario that passes, too")
     parser.add_argument("--sanitize", default="OFF", help="the build's TESSOLIN_SANITIZE")
-    parser.add_argument("--sfml", default="", help="the version of the build's SFML")
     parser.add_argument("--suppressions", default=os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
     parser.add_argument("--wine-run", help="scripts/wine-run, to run a Windows build under Wine")

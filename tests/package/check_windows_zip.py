@@ -5,8 +5,9 @@ with Windows line ends, our licence and the licences of what the program
 bundles; a program that imports no DLL beyond those that every 64-bit
 Windows ships, stripped and without a time stamp in its header; and its
 resources as Explorer reads them: the application
-icon at every size (read back with wrestool, from Debian's icoutils) and the
-version information.
+icon at every size (read back with wrestool, from Debian's icoutils), the
+version information and the one manifest, which declares per-monitor DPI
+awareness.
 
     check_windows_zip.py --zip build/windows/Tessolin-...zip --run-dir build/windows/run \\
                          --objdump x86_64-w64-mingw32-objdump --license LICENSE \\
@@ -21,6 +22,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 import zipfile
 
 from PIL import Image
@@ -92,7 +94,33 @@ def resource_faults(program, icons, version):
             faults.append("the version resource lacks %s %s" % (key, value))
     if "FileDescription" not in info:
         faults.append("the version resource has no FileDescription")
+    faults += manifest_faults(program, listing)
     return faults
+
+
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+
+
+def manifest_faults(program, listing):
+    """What is wrong with the program's manifest: there must be one (a second
+    one, such as a toolchain's default, makes Windows' choice uncertain), of
+    name 1, declaring per-monitor DPI awareness v2 with the fallbacks."""
+    manifests = [line for line in listing.splitlines() if line.startswith("--type=24 ")]
+    if len(manifests) != 1 or "--name=1 " not in manifests[0]:
+        return ["tessolin.exe should have one manifest, of name 1: %s" % manifests]
+    blob = subprocess.run(["wrestool", "--extract", "--raw", "--type=24", program],
+                          capture_output=True, check=True).stdout
+    try:
+        root = ET.fromstring(blob)
+    except ET.ParseError as error:
+        return ["the manifest is not well-formed XML: %s" % error]
+    wanted = {SETTINGS_2016 + "dpiAwareness": "PerMonitorV2, PerMonitor",
+              SETTINGS_2005 + "dpiAware": "true/pm"}
+    found = {element.tag: (element.text or "").strip() for element in root.iter()
+             if element.tag in wanted}
+    return ["the manifest's %s is %r, not %r" % (tag.split("}")[1], found.get(tag), value)
+            for tag, value in wanted.items() if found.get(tag) != value]
 
 
 def main():

@@ -8,11 +8,14 @@
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tessolin {
 namespace {
@@ -292,6 +295,74 @@ TEST_P(GridPaths, DrawOfAnotherWorldOrViewThanThePreparedOneDrawsThatOne) {
     prepared.cells[30][5].temperature = -100.0f;
     expectGrid(draw(prepared, true), prepared, true);
     expectGrid(draw(prepared, false), prepared, false);
+}
+
+// A run of equal pixels along one line of the picture.
+struct PixelRun {
+    unsigned first;
+    unsigned length;
+    sf::Color colour;
+};
+
+// The runs of a row (across) or column (down) of the image, from pixel 0 up
+// to `end`, with the black ones left out: the cells that the line crosses.
+std::vector<PixelRun> cellRuns(const sf::Image& image, unsigned line, bool across, unsigned end) {
+    std::vector<PixelRun> runs;
+    bool inGap = true;
+    for (unsigned i = 0; i < end; ++i) {
+        const sf::Color c = across ? sfc::getPixel(image, i, line) : sfc::getPixel(image, line, i);
+        if (c == sf::Color::Black) {
+            inGap = true;
+        } else if (inGap || c != runs.back().colour) {
+            runs.push_back({i, 1, c});
+            inGap = false;
+        } else {
+            ++runs.back().length;
+        }
+    }
+    return runs;
+}
+
+// Drawn larger and smaller through a view of the grid's units, as the window
+// shows the picture: every row and column of cells is 50 squares of their
+// cells' colours, each edge within one pixel of every other, unblurred (a
+// run holds one colour only), with a black gap of at least one pixel after
+// each, also where a gap is narrower than a pixel.
+TEST_P(GridPaths, AtEveryScaleCellsAreEqualSharpSquaresWithVisibleGaps) {
+    // In the material view: the temperature map's coldest colour is black, as a gap is.
+    const World world = everyColourWorld();
+    CaptureStream out(std::cout);  // the unknown names' messages
+    for (const float scale : {2.0f, 1080.0f / 550.0f, 1.5f, 1.0f, 0.5f, 0.3f}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        const auto pixels = [scale](float units) { return static_cast<unsigned>(std::lround(units * scale)); };
+        const sf::Image image =
+            renderToImage(target, {pixels(650.0f), pixels(550.0f)}, sf::Color::Black, [&](sf::RenderTarget& t) {
+                t.setView(sf::View(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f)));
+                world.draw(t, false);
+            });
+        unsigned shortest = pixels(550.0f);
+        unsigned longest = 0;
+        for (const bool across : {true, false}) {
+            for (const std::size_t line : {0u, 7u, 20u, 49u}) {
+                // Through the middle of the line of cells.
+                const auto middle = static_cast<unsigned>((static_cast<float>(line) * 11.0f + 5.0f) * scale);
+                const std::vector<PixelRun> runs = cellRuns(image, middle, across, pixels(550.0f));
+                ASSERT_EQ(runs.size(), 50u) << (across ? "row " : "column ") << line;
+                for (std::size_t i = 0; i < runs.size(); ++i) {
+                    const Cell& cell = across ? world.cells[i][line] : world.cells[line][i];
+                    EXPECT_TRUE(sameColour(runs[i].colour, materialColour(cell.type).value_or(unknownColour)))
+                        << "cell " << i << " of line " << line;
+                    if (i + 1 < runs.size()) {
+                        EXPECT_GE(runs[i + 1].first, runs[i].first + runs[i].length + 1)
+                            << "no gap after cell " << i << " of line " << line;
+                    }
+                    shortest = std::min(shortest, runs[i].length);
+                    longest = std::max(longest, runs[i].length);
+                }
+            }
+        }
+        EXPECT_LE(longest - shortest, 1u) << "cells from " << shortest << " to " << longest << " pixels";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GridPaths,

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -337,8 +339,17 @@ TEST_F(PaletteDrawTest, ImagesOfAnySizeFillOneSquare) {
     const sf::Color topRight{0, 255, 0, 255};
     const sf::Color bottomLeft{0, 0, 255, 255};
     const sf::Color bottomRight{255, 255, 0, 255};
-    const sf::Vector2u sizes[] = {{16, 16}, {64, 32}, {32, 32}};
-    for (const sf::Vector2u size : sizes) {
+    struct Case {
+        sf::Vector2u size;
+        // Pixels on each side of the square's middle line, across x and
+        // across y, that smoothing blends from both quadrants: where an
+        // image is enlarged, the texel edge between them falls inside them.
+        std::int32_t blendX;
+        std::int32_t blendY;
+    };
+    const Case cases[] = {{{16, 16}, 1, 1}, {{64, 32}, 0, 1}, {{32, 32}, 0, 0}};
+    for (const Case& c : cases) {
+        const sf::Vector2u size = c.size;
         SCOPED_TRACE("image " + std::to_string(size.x) + " x " + std::to_string(size.y));
         const auto quadrants = [&](unsigned x, unsigned y) {
             const bool right = x >= size.x / 2;
@@ -351,16 +362,142 @@ TEST_F(PaletteDrawTest, ImagesOfAnySizeFillOneSquare) {
         ASSERT_EQ(palette.items.size(), 1u);
         const sf::Image image = render(palette, mainWindow);
         // A lone item: top ((550 - 48) >> 1) + 8 = 259.
-        EXPECT_TRUE(regionIs(image, 610, 259, 16, 16, topLeft));
-        EXPECT_TRUE(regionIs(image, 626, 259, 16, 16, topRight));
-        EXPECT_TRUE(regionIs(image, 610, 275, 16, 16, bottomLeft));
-        EXPECT_TRUE(regionIs(image, 626, 275, 16, 16, bottomRight));
+        const std::int32_t w = 16 - c.blendX;
+        const std::int32_t h = 16 - c.blendY;
+        EXPECT_TRUE(regionIs(image, 610, 259, w, h, topLeft));
+        EXPECT_TRUE(regionIs(image, 642 - w, 259, w, h, topRight));
+        EXPECT_TRUE(regionIs(image, 610, 291 - h, w, h, bottomLeft));
+        EXPECT_TRUE(regionIs(image, 642 - w, 291 - h, w, h, bottomRight));
+        if (c.blendX > 0) {
+            // Smoothed, not blocky: the last pixel left of the middle line
+            // takes a quarter of the quadrant right of it.
+            const sf::Color got = sfc::getPixel(image, 625, 262);
+            EXPECT_TRUE(std::abs(got.r - 191) <= 1 && std::abs(got.g - 64) <= 1 && got.b == 0)
+                << testing::colourText(got);
+        }
         EXPECT_TRUE(regionIs(image, 609, 258, 34, 1, background));
         EXPECT_TRUE(regionIs(image, 609, 291, 34, 1, background));
         EXPECT_TRUE(regionIs(image, 609, 259, 1, 32, background));
         EXPECT_TRUE(regionIs(image, 642, 259, 1, 32, background));
     }
     EXPECT_EQ(errors(), "");
+}
+
+// What an RGBA colour gives laid over the opaque background, each channel
+// 0..255 before rounding; `alpha` is 0..1.
+std::array<double, 3> over(std::array<double, 3> premultiplied, double alpha, sf::Color under) {
+    return {premultiplied[0] + under.r * (1.0 - alpha), premultiplied[1] + under.g * (1.0 - alpha),
+            premultiplied[2] + under.b * (1.0 - alpha)};
+}
+
+// Compares the square of `edge` pixels at (left, top) of a picture with the
+// colours `want` gives each of its pixels; fails at the first channel that is
+// off by more than `tolerance`.
+::testing::AssertionResult squareShows(
+    const sf::Image& image, unsigned left, unsigned top, unsigned edge, double tolerance,
+    const std::function<std::array<double, 3>(unsigned x, unsigned y)>& want) {
+    for (unsigned y = 0; y < edge; ++y) {
+        for (unsigned x = 0; x < edge; ++x) {
+            const sf::Color got = sfc::getPixel(image, left + x, top + y);
+            const std::array<double, 3> expected = want(x, y);
+            const std::array<double, 3> channels{static_cast<double>(got.r),
+                                                 static_cast<double>(got.g),
+                                                 static_cast<double>(got.b)};
+            for (std::size_t c = 0; c < channels.size(); ++c) {
+                if (std::abs(channels[c] - expected[c]) > tolerance) {
+                    return ::testing::AssertionFailure()
+                           << "pixel (" << x << ", " << y << ") of the square is "
+                           << testing::colourText(got) << ", expected (" << expected[0] << ", "
+                           << expected[1] << ", " << expected[2] << ")";
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::array<double, 3> premultiplied(sf::Color colour) {
+    const double alpha = colour.a / 255.0;
+    return {colour.r * alpha, colour.g * alpha, colour.b * alpha};
+}
+
+// The 128 x 128 pictures that the palette shows in its 32-unit squares: the
+// program's icons, and one-texel lines every fourth texel, white on clear,
+// which a shrink that samples the picture instead of averaging it misses
+// altogether (or shows at twice their weight) and a shrink that averages
+// straight colours instead of premultiplied ones darkens.
+struct Picture {
+    std::string label;
+    std::string path;
+};
+
+class LargeIconTest : public PaletteDrawTest {
+protected:
+    std::vector<Picture> pictures() {
+        std::vector<Picture> all;
+        for (const char* icon : {"heat_element.png", "cool_element.png", "none_element.png"}) {
+            all.push_back({icon, (testing::runDirectory() / icon).string()});
+        }
+        all.push_back({"one-texel lines",
+                       writeImage("lines.png", 128, 128, [](unsigned x, unsigned y) {
+                           return x % 4 == 0 || y % 4 == 0 ? white : sf::Color::Transparent;
+                       })});
+        return all;
+    }
+};
+
+TEST_F(LargeIconTest, EachPixelIsTheAverageOfTheTexelsUnderIt) {
+    struct Scale {
+        unsigned factor;
+        // How far a channel may be from the exact average: half a step for
+        // each rounding (of premultiplying the texels, of each halving of
+        // the picture, and of laying the result over the background), and
+        // half a step to spare for the GL's own arithmetic. Mesa's llvmpipe
+        // gave at most 1.19, 1.11 and 0.98; sampling the texels instead of
+        // averaging them, or averaging straight colours, is off by 10 or
+        // more at the icons' edges and by over 60 on the lines.
+        double tolerance;
+    };
+    const Scale scales[] = {{1, 2.5}, {2, 2.0}, {4, 1.5}};
+    for (const Picture& picture : pictures()) {
+        sf::Image texels;
+        ASSERT_TRUE(texels.loadFromFile(picture.path)) << picture.path;
+        ASSERT_EQ(texels.getSize(), sf::Vector2u(128, 128)) << picture.path;
+        ElementPalette palette({}, {}, "right");
+        palette.loadImage("tool", picture.path);
+        ASSERT_EQ(palette.items.size(), 1u);
+        for (const Scale& scale : scales) {
+            SCOPED_TRACE(picture.label + " at " + std::to_string(scale.factor) + "x");
+            // The picture's 650 x 550 units on a target of the factor times
+            // that, as the program shows it: the lone item's square at
+            // (610, 259) in units.
+            const sf::View view(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f));
+            const sf::Image image = testing::renderToImage(
+                {650 * scale.factor, 550 * scale.factor}, background,
+                [&](sf::RenderTarget& target) {
+                    target.setView(view);
+                    palette.draw(target);
+                });
+            const unsigned edge = 32 * scale.factor;
+            const unsigned block = 128 / edge;  // texels under a pixel, across and down
+            const auto average = [&](unsigned x, unsigned y) {
+                std::array<double, 3> sum{};
+                double alpha = 0.0;
+                const double share = 1.0 / (block * block);
+                for (unsigned ty = block * y; ty < block * (y + 1); ++ty) {
+                    for (unsigned tx = block * x; tx < block * (x + 1); ++tx) {
+                        const sf::Color texel = sfc::getPixel(texels, tx, ty);
+                        const std::array<double, 3> p = premultiplied(texel);
+                        for (std::size_t c = 0; c < sum.size(); ++c) sum[c] += p[c] * share;
+                        alpha += texel.a / 255.0 * share;
+                    }
+                }
+                return over(sum, alpha, background);
+            };
+            EXPECT_TRUE(squareShows(image, 610 * scale.factor, 259 * scale.factor, edge,
+                                    scale.tolerance, average));
+        }
+    }
 }
 
 TEST_F(PaletteDrawTest, ImageAfterMismatchedListsSitsAloneAtTheRight) {
