@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iostream>
 #include <vector>
 
@@ -115,6 +116,47 @@ GridPath lastGridPath() { return gridDrawing().lastPath; }
 
 void forceGridPath(std::optional<GridPath> path) { gridDrawing().forced = path; }
 
+namespace {
+
+// Where the target's pixels begin and end along one axis of its view, so that
+// a rectangle's edges can be put on pixel boundaries. A rasteriser fills the
+// pixels whose centres lie inside a rectangle, but it rounds corners to a
+// fraction of a pixel first, so an edge that falls a hair past a pixel centre
+// may or may not fill that pixel; an edge on a boundary is never in doubt.
+struct PixelEdges {
+    float start;  // the view's first unit, at the viewport's first pixel
+    float scale;  // pixels per unit
+
+    // The boundary before the first pixel whose centre lies at `unit` or past it.
+    float at(float unit) const {
+        return start + std::ceil((unit - start) * scale - 0.5f) / scale;
+    }
+    float pixel() const { return 1.0f / scale; }
+};
+
+// Where each cell of a row (or column) begins and ends: from the first pixel
+// whose centre lies in it, to the last such pixel whose next one's centre does
+// not lie in the next cell, so that a gap narrower than a pixel still shows.
+struct CellSpans {
+    std::vector<float> begin;
+    std::vector<float> end;
+    float last;  // where the grid's last gap ends
+
+    CellSpans(const PixelEdges& edges, std::int32_t count, std::int32_t pitch, std::int32_t cellSize) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto left = static_cast<float>(i * pitch);
+            const float from = edges.at(left);
+            const float to = std::min(edges.at(left + static_cast<float>(cellSize)),
+                                      edges.at(left + static_cast<float>(pitch)) - edges.pixel());
+            begin.push_back(from);
+            end.push_back(std::max(from, to));
+        }
+        last = edges.at(static_cast<float>(count * pitch));
+    }
+};
+
+}  // namespace
+
 void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
                         const GridGeometry& geometry) {
     if (geometry.columns <= 0 || geometry.rows <= 0 ||
@@ -122,30 +164,31 @@ void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& 
                               static_cast<std::size_t>(geometry.rows)) {
         return;
     }
-    std::vector<sf::Vertex> vertices;
-    const std::int32_t p = geometry.pitch();
+    const sf::View& view = target.getView();
     const sf::Vector2f scale = pixelsPerUnit(target);
-    const float across = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.x);
-    const float down = std::min(static_cast<float>(geometry.cellSize), static_cast<float>(p) - 1.0f / scale.y);
+    const sf::Vector2f corner = view.getCenter() - view.getSize() / 2.0f;
+    const CellSpans columns(PixelEdges{corner.x, scale.x}, geometry.columns, geometry.pitch(),
+                            geometry.cellSize);
+    const CellSpans rows(PixelEdges{corner.y, scale.y}, geometry.rows, geometry.pitch(),
+                         geometry.cellSize);
+    std::vector<sf::Vertex> vertices;
     // One rectangle per run of one colour in a row, across the gaps inside it
     // (kept for speed: the header gives the figures) ...
     for (std::int32_t y = 0; y < geometry.rows; ++y) {
-        const auto top = static_cast<float>(y * p);
+        const auto row = static_cast<std::size_t>(y);
         for (std::int32_t x = 0; x < geometry.columns;) {
             const sf::Color colour = colours[geometry.index(x, y)];
             std::int32_t end = x + 1;
             while (end < geometry.columns && colours[geometry.index(end, y)] == colour) ++end;
-            sfc::appendRectangle(vertices, {static_cast<float>(x * p), top},
-                                 {static_cast<float>((end - 1) * p) + across, top + down}, colour);
+            sfc::appendRectangle(vertices, {columns.begin[static_cast<std::size_t>(x)], rows.begin[row]},
+                                 {columns.end[static_cast<std::size_t>(end - 1)], rows.end[row]}, colour);
             x = end;
         }
     }
     // ... then the gaps between columns painted over, down the whole grid.
-    const auto bottom = static_cast<float>(geometry.rows * p);
-    for (std::int32_t x = 0; x + 1 < geometry.columns; ++x) {
-        const auto left = static_cast<float>(x * p) + across;
-        sfc::appendRectangle(vertices, {left, 0.0f}, {static_cast<float>((x + 1) * p), bottom},
-                             gapColour);
+    for (std::size_t x = 0; x + 1 < columns.begin.size(); ++x) {
+        sfc::appendRectangle(vertices, {columns.end[x], rows.begin.front()},
+                             {columns.begin[x + 1], rows.last}, gapColour);
     }
     // Every colour is opaque, so blending would give the source colour anyway;
     // writing it straight spares the rasteriser the blend.

@@ -52,9 +52,10 @@ void prepareGrid(const World& world, bool temperatureView);
 // (x * pitch, y * pitch) in the target's view, in the colour at
 // geometry.index(x, y), and the gaps between columns are painted black; the
 // gaps between rows and after the last column are left as they are (the
-// frame clears them black). Where a gap is narrower than a pixel, a cell
-// ends a pixel before the next one begins, as in the shader, so every gap
-// shows.
+// frame clears them black). Every edge lies on a pixel boundary: a pixel is
+// a cell's where its centre lies in the cell, and a gap's where its centre
+// lies in the gap or the next pixel's centre in the next cell, as in the
+// shader, so every gap shows, also where it is narrower than a pixel.
 //
 // Each run of cells of one colour in a row is one rectangle across the gaps
 // inside it, and a black strip down the grid then covers each gap between

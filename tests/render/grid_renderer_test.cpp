@@ -365,6 +365,57 @@ TEST_P(GridPaths, AtEveryScaleCellsAreEqualSharpSquaresWithVisibleGaps) {
     }
 }
 
+// In the views a window shows the picture through (the largest scale that
+// fits, centred, in whole pixels), the rectangles fill the pixels the shader
+// fills: the rasteriser rounds an edge that falls a hair past a pixel centre
+// either way, so the rectangles' edges must lie on pixel boundaries.
+TEST(GridInWindowViews, RectanglesDrawWhatTheShaderDraws) {
+    TESSOLIN_NEED_DISPLAY();
+    if (!sf::Shader::isAvailable()) GTEST_SKIP() << "no shaders here to compare with";
+    struct Window {
+        sf::Vector2u size;
+        float left, top, width, height;  // where the window shows the 650 x 550 units, in pixels
+    };
+    // No pixel centre lies exactly on a cell's edge at these scales, except
+    // where both ways compute it exactly (325 x 275); elsewhere float rounding
+    // would decide such a pixel, differently in each.
+    const Window windows[] = {
+        {{1920, 1080}, 322, 0, 1276, 1080},
+        {{1366, 768}, 229, 0, 908, 768},
+        {{1000, 550}, 175, 0, 650, 550},
+        {{650, 1100}, 0, 275, 650, 550},
+        {{975, 825}, 0, 0, 975, 825},
+        {{325, 275}, 0, 0, 325, 275},
+    };
+    const World world = everyColourWorld();
+    CaptureStream out(std::cout);  // the unknown names' messages
+    sf::RenderTexture target;
+    for (const Window& window : windows) {
+        SCOPED_TRACE(::testing::Message() << window.size.x << " x " << window.size.y);
+        sf::View view(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f));
+        const auto across = static_cast<float>(window.size.x);
+        const auto down = static_cast<float>(window.size.y);
+        view.setViewport(sfc::floatRect(window.left / across, window.top / down, window.width / across,
+                                        window.height / down));
+        std::vector<sf::Image> pictures;
+        for (const GridPath path : {GridPath::Texture, GridPath::Rectangles}) {
+            forceGridPath(path);
+            pictures.push_back(renderToImage(target, window.size, sf::Color::Black, [&](sf::RenderTarget& t) {
+                t.setView(view);
+                world.draw(t, false);
+            }));
+            EXPECT_EQ(lastGridPath(), path);
+        }
+        forceGridPath(std::nullopt);
+        for (unsigned px = 0; px < window.size.x; ++px) {
+            for (unsigned py = 0; py < window.size.y; ++py) {
+                ASSERT_TRUE(sameColour(sfc::getPixel(pictures[1], px, py), sfc::getPixel(pictures[0], px, py)))
+                    << "pixel (" << px << ", " << py << ")";
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, GridPaths,
                          ::testing::Values(GridPath::Texture, GridPath::Rectangles),
                          [](const ::testing::TestParamInfo<GridPath>& way) {
