@@ -559,6 +559,12 @@ class Host:
         """The process of the program itself, whose memory is the program's."""
         return session.process.pid
 
+    def refused_a_window(self, session):
+        """Whether a program that ended before its window showed was refused
+        a window by a display that the harness knows to work: a fault of the
+        host, not of the program, worth one more start."""
+        return False
+
 
 class Native(Host):
     """The program as built for this machine: its window is a top-level X
@@ -623,6 +629,14 @@ class Wine(Host):
     program_name = "tessolin.exe"
     # Under Wine, the program sees only that Windows refuses it a window.
     no_display_message = "cannot create a window"
+
+    def refused_a_window(self, session):
+        # Now and then, on a busy machine, Wine refuses the first program of
+        # a fresh session every window (seen once in a whole run: a hidden
+        # 1 x 1 window refused with no error code, 2 s after the start) on a
+        # display that served every other scenario. A real fault of the
+        # program fails the second start too.
+        return session.process.poll() == 1 and self.no_display_message in session.stderr()
 
     def __init__(self, run_script, wine_dir, name):
         self.run_script = os.path.abspath(run_script)
@@ -868,16 +882,27 @@ class Session:
                 run_env[key] = value
         if self.server and pointer is not None:
             self.server.run("xdotool", "mousemove", pointer[0], pointer[1])
-        self.stdout_path = os.path.join(self.artifacts, "run%d-stdout.txt" % self.runs)
-        self.stderr_path = os.path.join(self.artifacts, "run%d-stderr.txt" % self.runs)
         program = self.path(self.host.program_name) if self.copy else self.program
-        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = self.host.launch(self.host.command(program), cwd=self.run_dir,
-                                            env=run_env, stdin=subprocess.DEVNULL, stdout=out,
-                                            stderr=err)
-        self.window = self.frame = None
+        for attempt in (1, 2):
+            suffix = "" if attempt == 1 else "-again"
+            self.stdout_path = os.path.join(self.artifacts, "run%d%s-stdout.txt" % (self.runs, suffix))
+            self.stderr_path = os.path.join(self.artifacts, "run%d%s-stderr.txt" % (self.runs, suffix))
+            with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+                self.process = self.host.launch(self.host.command(program), cwd=self.run_dir,
+                                                env=run_env, stdin=subprocess.DEVNULL,
+                                                stdout=out, stderr=err)
+            self.window = self.frame = None
+            if not wait_window:
+                break
+            try:
+                self.window = self.find_window()
+                break
+            except CheckFailed:
+                if attempt == 2 or not self.host.refused_a_window(self):
+                    raise
+                print("the host refused the program a window (%r); starting it once more"
+                      % self.stderr(), file=sys.stderr)
         if wait_window:
-            self.window = self.find_window()
             self.wait_shot(lambda img: img.getpixel((5, 5)) in (im.MATERIALS["air"],
                                                                 im.TEMPERATURE_20),
                            "the first drawn frame", timeout=20)
