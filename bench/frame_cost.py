@@ -126,9 +126,9 @@ class Window:
         # SFML sets no _NET_WM_PID, so the window is found by its title;
         # both waits poll without pause, since their end is what is timed.
         self.wid = self.server.find_window(self.title, self.check_alive, timeout, interval=0)
-        if place is not None:
-            self.server.move_window(self.wid, *place)
         geometry = self.server.geometry(self.wid)
+        if place is not None:
+            geometry = tuple(place) + geometry[2:]
         self.origin = geometry[:2]
         probes = PROBES
         if self.title == FLOOR_TITLE:
@@ -137,6 +137,11 @@ class Window:
 
         def first_frame():
             self.check_alive()
+            # The program puts its window in place as it opens it, which may
+            # come after a move made here: moved again until it stays.
+            if place is not None and self.server.geometry(self.wid)[:2] != tuple(place):
+                self.server.move_window(self.wid, *place)
+                return False
             picture = self.server.grab(geometry)
             return all(picture.getpixel(p) == im.MATERIALS["air"] for p in probes)
         h.wait_until(first_frame, timeout, "the first frame of %s" % self.title, interval=0)
