@@ -368,30 +368,19 @@ def run_program(server, size, folder, log, cpus, counter, args, screenshot):
         window.stop()
 
 
-def run_bare(server, size, bare_path, work, log, cpus, counter, args):
-    argv = [bare_path] + (["full"] if size.full else [size.width, size.height])
-    window = Window(server, argv, BARE_TITLE, work, log, cpus, counter)
+def run_sized(server, size, path, title, folder, log, cpus, counter, args):
+    """The bare window or the floor at the size: started at it (full screen,
+    or a window moved to the screen's corner), with the pointer resting where
+    the program's does, over the grid's middle."""
+    argv = [path] + (["full"] if size.full else [size.width, size.height])
+    window = Window(server, argv, title, folder, log, cpus, counter)
     try:
         window.wait_first_frame(place=None if size.full else (0, 0))
         if size.full:
             h.check(server.geometry(window.wid) == (0, 0, size.width, size.height),
-                    "the bare window is not full screen: %s" % (server.geometry(window.wid),))
-        # The pointer where the program's rests: over the window, not moving.
+                    "the %s is not full screen: %s" % (title, server.geometry(window.wid)))
         server.input("mousemove", "--window", window.wid,
                      *im.unit_pixel(im.fit(size.width, size.height), *GRID_MIDDLE))
-        time.sleep(args.settle)
-        return sample(server, window, args.seconds)
-    finally:
-        window.stop()
-
-
-def run_floor(server, size, floor_path, folder, log, cpus, counter, args):
-    argv = [floor_path] + (["full"] if size.full else [size.width, size.height])
-    window = Window(server, argv, FLOOR_TITLE, folder, log, cpus, counter)
-    try:
-        window.wait_first_frame(place=None if size.full else (0, 0))
-        box = im.fit(size.width, size.height)
-        server.input("mousemove", "--window", window.wid, *im.unit_pixel(box, *GRID_MIDDLE))
         time.sleep(args.settle)
         return sample(server, window, args.seconds)
     finally:
@@ -462,11 +451,11 @@ def compare_sizes(args, build, run_dir, bare_path, floor_path, cpus):
                         screenshot = "%s-%s%s%s" % (stem, "" if who == "program" else who + "-",
                                                     size.name.replace(" ", "-"), ext or ".png")
                     if who == "bare":
-                        figures = run_bare(server, size, bare_path, work, log, cpus, counter,
-                                           args)
+                        figures = run_sized(server, size, bare_path, BARE_TITLE, work, log, cpus,
+                                            counter, args)
                     elif who == "floor":
-                        figures = run_floor(server, size, floor_path, folders["program"], log,
-                                            cpus, counter, args)
+                        figures = run_sized(server, size, floor_path, FLOOR_TITLE,
+                                            folders["program"], log, cpus, counter, args)
                     else:
                         figures = run_program(server, size, folders[who], log, cpus, counter,
                                               args, screenshot)

@@ -23,6 +23,7 @@
 #include "app/picture.hpp"
 #include "app/program_palette.hpp"
 #include "app/status_overlay.hpp"
+#include "bench/bench_window.hpp"
 #include "bench/scenes.hpp"
 #include "render/cell_readout.hpp"
 #include "render/colours.hpp"
@@ -35,9 +36,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <cstdint>
-#include <cstdlib>
 #include <iostream>
-#include <string>
 #include <vector>
 
 namespace {
@@ -48,24 +47,9 @@ constexpr int settleSteps = 300;
 
 int main(int argc, char** argv) {
     sf::RenderWindow window;
-    const std::string title = "frame floor";
-    if (argc == 2 && std::string(argv[1]) == "full") {
-        tessolin::sfc::createFullScreenWindow(window, title);
-    } else if (argc == 1 || argc == 3) {
-        const unsigned long width = argc == 3 ? std::strtoul(argv[1], nullptr, 10) : 650;
-        const unsigned long height = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 550;
-        if (width == 0 || height == 0 || width > 16384 || height > 16384) {
-            std::cerr << "frame_floor: the size must be two whole numbers from 1 to 16384\n";
-            return 2;
-        }
-        tessolin::sfc::createWindow(window, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height), title);
-    } else {
-        std::cerr << "usage: frame_floor [WIDTH HEIGHT | full]\n";
-        return 2;
+    if (const int failed = tessolin::bench::openBenchWindow(window, argc, argv, "frame_floor", "frame floor")) {
+        return failed;
     }
-    if (!window.isOpen()) return 1;
-    window.setFramerateLimit(15);
 
     // The scene's cell colours, row by row, worked out once.
     tessolin::World scene = tessolin::bench::paintedScene();

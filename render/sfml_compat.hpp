@@ -130,28 +130,10 @@ inline sf::FloatRect floatRect(float left, float top, float width, float height)
 
 inline sf::Vector2i rectSize(const sf::IntRect& rect) { return rect.size; }
 
-// Flat rectangles in one draw (appendRectangle, drawRectangles). SFML 3 has no
-// quads: each rectangle is two triangles.
+// How flat rectangles are drawn in one draw (appendRectangle, drawRectangles):
+// SFML 3 has no quads, so each rectangle is two triangles.
 inline constexpr bool rectanglesAreQuads = false;
-inline constexpr std::size_t verticesPerRectangle = 6;
-
-inline void appendRectangle(std::vector<sf::Vertex>& vertices, sf::Vector2f topLeft,
-                            sf::Vector2f bottomRight, sf::Color colour) {
-    const sf::Vector2f a = topLeft;
-    const sf::Vector2f b{bottomRight.x, topLeft.y};
-    const sf::Vector2f c = bottomRight;
-    const sf::Vector2f d{topLeft.x, bottomRight.y};
-    for (const sf::Vector2f& corner : {a, b, c, a, c, d}) {
-        vertices.push_back(sf::Vertex{corner, colour});
-    }
-}
-
-inline void drawRectangles(sf::RenderTarget& target, const std::vector<sf::Vertex>& vertices,
-                           const sf::RenderStates& states) {
-    if (!vertices.empty()) {
-        target.draw(vertices.data(), vertices.size(), sf::PrimitiveType::Triangles, states);
-    }
-}
+inline constexpr sf::PrimitiveType rectanglePrimitive = sf::PrimitiveType::Triangles;
 
 #else  // SFML 2.5
 
@@ -261,29 +243,33 @@ inline sf::FloatRect floatRect(float left, float top, float width, float height)
 
 inline sf::Vector2i rectSize(const sf::IntRect& rect) { return {rect.width, rect.height}; }
 
-// Flat rectangles in one draw (appendRectangle, drawRectangles): quads, four
-// corners each. In a window, Mesa's software rasteriser fills flat quads in
-// far less time than the two triangles of each (bench/README.md).
+// How flat rectangles are drawn in one draw (appendRectangle, drawRectangles):
+// quads, four corners each. In a window, Mesa's software rasteriser fills flat
+// quads in far less time than the two triangles of each (bench/README.md).
 inline constexpr bool rectanglesAreQuads = true;
-inline constexpr std::size_t verticesPerRectangle = 4;
+inline constexpr sf::PrimitiveType rectanglePrimitive = sf::Quads;
 
+#endif
+
+// Adds a flat rectangle of one colour to `vertices`, as rectanglePrimitive draws it.
 inline void appendRectangle(std::vector<sf::Vertex>& vertices, sf::Vector2f topLeft,
                             sf::Vector2f bottomRight, sf::Color colour) {
     const sf::Vector2f a = topLeft;
     const sf::Vector2f b{bottomRight.x, topLeft.y};
     const sf::Vector2f c = bottomRight;
     const sf::Vector2f d{topLeft.x, bottomRight.y};
-    for (const sf::Vector2f& corner : {a, b, c, d}) {
-        vertices.push_back(sf::Vertex{corner, colour});
+    if constexpr (rectanglesAreQuads) {
+        for (const sf::Vector2f& corner : {a, b, c, d}) vertices.push_back(sf::Vertex{corner, colour});
+    } else {
+        for (const sf::Vector2f& corner : {a, b, c, a, c, d}) vertices.push_back(sf::Vertex{corner, colour});
     }
 }
 
+// Draws the rectangles that appendRectangle added, in one draw call.
 inline void drawRectangles(sf::RenderTarget& target, const std::vector<sf::Vertex>& vertices,
                            const sf::RenderStates& states) {
-    if (!vertices.empty()) target.draw(vertices.data(), vertices.size(), sf::Quads, states);
+    if (!vertices.empty()) target.draw(vertices.data(), vertices.size(), rectanglePrimitive, states);
 }
-
-#endif
 
 // Where a window of this size is centred on the primary screen: its top-left
 // corner. On a screen smaller than the window the corner, and with it the
