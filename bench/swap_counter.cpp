@@ -7,9 +7,12 @@
 // nanoseconds (where a software rasteriser finishes the frame and hands it to
 // the X server). Without the variable it only passes the call on.
 //
-// SFML 2.5 calls glXSwapBuffers through the dynamic linker, so the wrapper
-// sees every frame; a build whose GL loader looks the function up itself
-// (SFML 3 loads GLX through glad) is not seen, and the file stays at zero.
+// A program can reach glXSwapBuffers three ways, and each is wrapped: through
+// the dynamic linker (SFML 2.5 links libGL); with dlsym on a handle of its
+// own (SFML 3's GL loader opens libGL itself); and through
+// glXGetProcAddress or glXGetProcAddressARB, which that loader also finds
+// with dlsym. Each hands out the wrapper and keeps the function it stands
+// for.
 
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -30,6 +34,8 @@ struct Counts {
 };
 
 using SwapBuffers = void (*)(Display*, GLXDrawable);
+using ProcAddress = void (*(*)(const GLubyte*))();
+using Dlsym = void* (*)(void*, const char*);
 
 Counts* openCounts() {
     const char* path = std::getenv("TESSOLIN_SWAP_COUNTER");
@@ -51,11 +57,39 @@ std::uint64_t nowNanoseconds() {
            static_cast<std::uint64_t>(now.tv_nsec);
 }
 
+// The dynamic linker's own dlsym, which ours stands in front of. dlvsym is
+// not wrapped, so it can find it; glibc 2.34 gave dlsym a new version.
+Dlsym realDlsym() {
+    static const Dlsym real = [] {
+        void* found = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
+        if (found == nullptr) found = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+        return reinterpret_cast<Dlsym>(found);
+    }();
+    return real;
+}
+
+// The functions the wrappers stand for, as the program's lookups found them.
+std::atomic<SwapBuffers> nextSwap{nullptr};
+std::atomic<ProcAddress> nextProcAddress{nullptr};
+std::atomic<ProcAddress> nextProcAddressArb{nullptr};
+
+template <typename Function>
+Function lookUpNext(std::atomic<Function>& next, const char* name) {
+    Function found = next.load();
+    if (found == nullptr && realDlsym() != nullptr) {
+        found = reinterpret_cast<Function>(realDlsym()(RTLD_NEXT, name));
+        if (found != nullptr) next.store(found);
+    }
+    return found;
+}
+
+void (*wrapped(const char* name, void (*found)()))();
+
 }  // namespace
 
 extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
-    static const auto next = reinterpret_cast<SwapBuffers>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     static Counts* const counts = openCounts();
+    const SwapBuffers next = lookUpNext(nextSwap, "glXSwapBuffers");
     if (next == nullptr) return;
     const std::uint64_t begin = counts != nullptr ? nowNanoseconds() : 0;
     next(display, drawable);
@@ -64,3 +98,51 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
         counts->frames.fetch_add(1, std::memory_order_relaxed);
     }
 }
+
+extern "C" void (*glXGetProcAddressARB(const GLubyte* name))() {
+    const ProcAddress next = lookUpNext(nextProcAddressArb, "glXGetProcAddressARB");
+    if (next == nullptr) return nullptr;
+    return wrapped(reinterpret_cast<const char*>(name), next(name));
+}
+
+extern "C" void (*glXGetProcAddress(const GLubyte* name))() {
+    const ProcAddress next = lookUpNext(nextProcAddress, "glXGetProcAddress");
+    if (next == nullptr) return nullptr;
+    return wrapped(reinterpret_cast<const char*>(name), next(name));
+}
+
+extern "C" void* dlsym(void* handle, const char* name) {
+    const Dlsym real = realDlsym();
+    if (real == nullptr) return nullptr;
+    void* found = real(handle, name);
+    if (found == nullptr) return found;
+    return reinterpret_cast<void*>(wrapped(name, reinterpret_cast<void (*)()>(found)));
+}
+
+namespace {
+
+// `found` is what a lookup of `name` found: our wrapper in its place, when
+// it is one of the wrapped functions, with `found` kept as what it calls
+// (unless it is the wrapper itself, which a lookup in every library finds).
+void (*wrapped(const char* name, void (*found)()))() {
+    if (found == nullptr || found == reinterpret_cast<void (*)()>(&glXSwapBuffers) ||
+        found == reinterpret_cast<void (*)()>(&glXGetProcAddressARB) ||
+        found == reinterpret_cast<void (*)()>(&glXGetProcAddress)) {
+        return found;
+    }
+    if (std::strcmp(name, "glXSwapBuffers") == 0) {
+        nextSwap.store(reinterpret_cast<SwapBuffers>(found));
+        return reinterpret_cast<void (*)()>(&glXSwapBuffers);
+    }
+    if (std::strcmp(name, "glXGetProcAddressARB") == 0) {
+        nextProcAddressArb.store(reinterpret_cast<ProcAddress>(found));
+        return reinterpret_cast<void (*)()>(&glXGetProcAddressARB);
+    }
+    if (std::strcmp(name, "glXGetProcAddress") == 0) {
+        nextProcAddress.store(reinterpret_cast<ProcAddress>(found));
+        return reinterpret_cast<void (*)()>(&glXGetProcAddress);
+    }
+    return found;
+}
+
+}  // namespace
