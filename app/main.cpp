@@ -102,9 +102,6 @@ int main() {
         if (!windowMinimised(sfc::nativeHandle(window))) {
             const PictureFit fit = fitPicture(window.getSize());
             window.setView(pictureView(fit, window.getSize()));
-            // Before the clear: where the grid is a texture (SFML 3), its upload ends in a GL
-            // flush, which after the clear costs a whole pass.
-            prepareGrid(world, state.temperatureView);
             window.clear(background);
             const sf::Vector2i mouse = fit.toUnits(sf::Mouse::getPosition(window));
             overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);

@@ -1,13 +1,13 @@
 // Everything a frame draws, one piece at a time, into a render texture of
 // the window's size, on the scene the frame-cost comparison paints: the grid
-// in both views (also on the mixed scene), drawn by the texture and by the
+// in both views (also on the mixed scene), drawn as the program draws it,
 // flat rectangles in one draw (quads on SFML 2), beside every cell as two
 // triangles in one draw and the per-cell rectangle shapes that all must
 // match, the brush outline, the inspector (with the font cost split
 // out), the palette, the status text, and a whole frame short of presenting.
 //
-// Every measured piece clears the texture first (the whole frame does its
-// step and the grid's upload before that, as the program does) and waits for
+// Every measured piece clears the target first (the whole frame does its
+// step before that, as the program does) and waits for
 // the GL driver to finish (glFinish), so the figures hold the rasterising
 // too; "clear" is that floor alone. Time is wall time; CPU is the whole
 // process's, which counts the threads of a software rasteriser as well.
@@ -158,24 +158,8 @@ void registerAll(Fixture& f) {
         const std::string view = temperatureView ? "temperature" : "material";
         for (const World* world : {&f.painted, &f.mixed}) {
             const std::string scene = world == &f.painted ? "painted" : "mixed";
-            // World::draw both ways, after prepareGrid before the clear as
-            // the program does: the texture (where shaders work, as here)
-            // and the flat rectangles.
-            for (const auto path : {tessolin::GridPath::Texture, tessolin::GridPath::Rectangles}) {
-                const bool texture = path == tessolin::GridPath::Texture;
-                addDrawing(
-                    std::string("grid/") + (texture ? "texture/" : "rectangles/") + view + "/" +
-                        scene,
-                    f,
-                    [world, &target, temperatureView] {
-                        world->draw(target, temperatureView);
-                        tessolin::forceGridPath(std::nullopt);
-                    },
-                    [world, temperatureView, path] {
-                        tessolin::forceGridPath(path);
-                        tessolin::prepareGrid(*world, temperatureView);
-                    });
-            }
+            addDrawing("grid/rectangles/" + view + "/" + scene, f,
+                       [world, &target, temperatureView] { world->draw(target, temperatureView); });
             addDrawing("grid/two_triangles_per_cell/" + view + "/" + scene, f,
                        [world, &target, temperatureView] {
                            drawTwoTrianglesPerCell(*world, target, temperatureView);
@@ -225,12 +209,9 @@ void registerAll(Fixture& f) {
         f.overlay.draw(target);
     });
     // A whole frame of the running program but for presenting it: the step
-    // on the painted scene as it settles and the grid's upload, then the
-    // clear and everything drawn in the program's order.
-    const auto stepAndUpload = [&f] {
-        f.running.update();
-        tessolin::prepareGrid(f.running, false);
-    };
+    // on the painted scene as it settles, then the clear and everything
+    // drawn in the program's order.
+    const auto step = [&f] { f.running.update(); };
     addDrawing("frame/without_present", f, [&f, &target] {
         f.overlay.countFrame();
         f.overlay.update("", f.palette.selectedName(), "standard");
@@ -239,7 +220,7 @@ void registerAll(Fixture& f) {
         f.running.drawInspector(target, mouseX, mouseY);
         f.palette.draw(target);
         f.overlay.draw(target);
-    }, stepAndUpload);
+    }, step);
 }
 
 // Takes --size=WIDTHxHEIGHT and --window out of the arguments, which then go

@@ -3,10 +3,8 @@
 // 50 x 50 grid holds the painted scene of the benchmarks as it lies after 300
 // steps (a rock floor, a sand heap, water spread out; about 110 runs of one
 // colour in its rows, as the program's painted grid holds while it is
-// sampled), and is drawn in every frame the way World::draw prefers
-// (preferredGridPath): the flat rectangles in one draw, or one texture drawn
-// by GridTexture, uploaded before the window's clear;
-// then the brush outline, the readout's three lines, the palette column and
+// sampled), and is drawn in every frame as World::draw draws it, the flat
+// rectangles in one draw; then the brush outline, the readout's three lines, the palette column and
 // the status text's three lines, at 15 frames per second, through the view
 // the program sets for the window's size, texts rasterised at the shown size
 // as the program's are. There is no simulation, no input polling and no
@@ -28,7 +26,6 @@
 #include "render/cell_readout.hpp"
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
-#include "render/grid_texture.hpp"
 #include "render/scaled_drawing.hpp"
 #include "render/sfml_compat.hpp"
 #include "world/world.hpp"
@@ -66,7 +63,6 @@ int main(int argc, char** argv) {
                 tessolin::materialColour(cell.type).value_or(tessolin::unknownColour);
         }
     }
-    tessolin::GridTexture grid;
 
     tessolin::ElementPalette palette = tessolin::programPalette();
     palette.selected = 2;  // water, the last material the frame-cost comparison paints
@@ -91,21 +87,10 @@ int main(int argc, char** argv) {
         while (const auto event = tessolin::sfc::pollEvent(window)) {
             if (event->kind == tessolin::sfc::Event::Kind::Closed) window.close();
         }
-        const bool texture = tessolin::preferredGridPath == tessolin::GridPath::Texture;
-        // Before the clear: the upload ends in a GL flush, which after it costs a whole pass.
-        if (texture && !grid.upload(cells, geometry)) {
-            std::cerr << "frame floor: the grid texture cannot be drawn here (no shaders?)"
-                      << std::endl;
-            return 1;
-        }
         const tessolin::PictureFit fit = tessolin::fitPicture(window.getSize());
         window.setView(tessolin::pictureView(fit, window.getSize()));
         window.clear(sf::Color::Black);
-        if (texture) {
-            grid.draw(window);
-        } else {
-            tessolin::drawCellRectangles(window, cells, geometry);
-        }
+        tessolin::drawCellRectangles(window, cells, geometry);
         window.draw(outline);
         if (haveFont) {
             readout.setString("sand\nTemp: " + std::to_string(frame % 1000) + ".00\nState: powder");

@@ -1,6 +1,5 @@
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
-#include "render/grid_texture.hpp"
 #include "render/scaled_drawing.hpp"
 #include "render/sfml_compat.hpp"
 #include "world/world.hpp"
@@ -63,60 +62,7 @@ sf::Color temperatureColour(float t) {
 
 namespace {
 
-// What World::draw keeps between frames. Never destroyed: the texture and the
-// shader must not outlive the graphics library's own state at exit.
-struct GridDrawing {
-    GridTexture texture;
-    std::vector<sf::Color> colours;  // the cell colours last worked out, row by row
-    bool uploaded = false;           // ... and loaded into the texture
-    const World* preparedWorld = nullptr;  // what prepareGrid did them for, until the draw
-    bool preparedView = false;
-    std::optional<GridPath> forced;
-    GridPath lastPath = GridPath::Rectangles;
-
-    GridPath wanted() const { return forced.value_or(preferredGridPath); }
-};
-
-GridDrawing& gridDrawing() {
-    static GridDrawing* const drawing = new GridDrawing;
-    return *drawing;
-}
-
-// Works out the colours of the world's cells for the view into `drawing`,
-// and uploads them when the texture is the way to draw them.
-void prepareColours(GridDrawing& drawing, const World& world, bool temperatureView) {
-    const GridGeometry geometry{world.width, world.height, world.cellSize, world.cellGap};
-    drawing.colours.resize(static_cast<std::size_t>(world.width) *
-                           static_cast<std::size_t>(world.height));
-    // Column by column, which fixes the order of the messages.
-    for (std::int32_t x = 0; x < world.width; ++x) {
-        for (std::int32_t y = 0; y < world.height; ++y) {
-            const Cell& cell =
-                world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            sf::Color& colour = drawing.colours[geometry.index(x, y)];
-            if (temperatureView) {
-                colour = temperatureColour(cell.temperature);
-            } else if (const auto known = materialColour(cell.type)) {
-                colour = *known;
-            } else {
-                std::cout << "Unknown type: " << cell.type << std::endl;
-                colour = unknownColour;
-            }
-        }
-    }
-    drawing.uploaded =
-        drawing.wanted() == GridPath::Texture && drawing.texture.upload(drawing.colours, geometry);
-}
-
 const sf::Color gapColour{0, 0, 0, 255};
-
-}  // namespace
-
-GridPath lastGridPath() { return gridDrawing().lastPath; }
-
-void forceGridPath(std::optional<GridPath> path) { gridDrawing().forced = path; }
-
-namespace {
 
 // Where the target's pixels begin and end along one axis of its view, so that
 // a rectangle's edges can be put on pixel boundaries. A rasteriser fills the
@@ -195,26 +141,25 @@ void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& 
     sfc::drawRectangles(target, vertices, sf::RenderStates(sf::BlendNone));
 }
 
-void prepareGrid(const World& world, bool temperatureView) {
-    GridDrawing& drawing = gridDrawing();
-    prepareColours(drawing, world, temperatureView);
-    drawing.preparedWorld = &world;
-    drawing.preparedView = temperatureView;
-}
-
 void World::draw(sf::RenderTarget& target, bool temperatureView) const {
-    GridDrawing& drawing = gridDrawing();
-    if (drawing.preparedWorld != this || drawing.preparedView != temperatureView) {
-        prepareColours(drawing, *this, temperatureView);
+    const GridGeometry geometry{width, height, cellSize, cellGap};
+    std::vector<sf::Color> colours(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Column by column, which fixes the order of the messages.
+    for (std::int32_t x = 0; x < width; ++x) {
+        for (std::int32_t y = 0; y < height; ++y) {
+            const Cell& cell = cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            sf::Color& colour = colours[geometry.index(x, y)];
+            if (temperatureView) {
+                colour = temperatureColour(cell.temperature);
+            } else if (const auto known = materialColour(cell.type)) {
+                colour = *known;
+            } else {
+                std::cout << "Unknown type: " << cell.type << std::endl;
+                colour = unknownColour;
+            }
+        }
     }
-    drawing.preparedWorld = nullptr;
-    if (drawing.uploaded) {
-        drawing.texture.draw(target);
-        drawing.lastPath = GridPath::Texture;
-        return;
-    }
-    drawCellRectangles(target, drawing.colours, GridGeometry{width, height, cellSize, cellGap});
-    drawing.lastPath = GridPath::Rectangles;
+    drawCellRectangles(target, colours, geometry);
 }
 
 }  // namespace tessolin

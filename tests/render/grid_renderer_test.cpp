@@ -143,39 +143,25 @@ World runsWorld() {
     return world;
 }
 
-const char* name(GridPath path) { return path == GridPath::Texture ? "Texture" : "Rectangles"; }
-
-// Each test runs once for each way of drawing: the texture, and the flat
-// rectangles (quads on SFML 2, triangles on SFML 3).
-class GridPaths : public ::testing::TestWithParam<GridPath> {
+// World::draw onto black in a render texture.
+class GridDrawing : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TESSOLIN_NEED_DISPLAY();
-        if (GetParam() == GridPath::Texture && !sf::Shader::isAvailable()) {
-            GTEST_SKIP() << "no shaders here: the grid is drawn with the rectangles";
-        }
-        forceGridPath(GetParam());
-    }
-    void TearDown() override { forceGridPath(std::nullopt); }
+    void SetUp() override { TESSOLIN_NEED_DISPLAY(); }
 
     // World::draw onto black in a target of the given size, through `view`
-    // if one is given, after prepareGrid before the target's clear when
-    // `prepared`, as a frame does; checks it took this test's way.
+    // if one is given.
     sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550},
-                   bool prepared = false, const std::optional<sf::View>& view = std::nullopt) {
-        if (prepared) prepareGrid(world, temperatureView);
-        const sf::Image image = renderToImage(target, size, sf::Color::Black, [&](sf::RenderTarget& t) {
+                   const std::optional<sf::View>& view = std::nullopt) {
+        return renderToImage(target, size, sf::Color::Black, [&](sf::RenderTarget& t) {
             if (view) t.setView(*view);
             world.draw(t, temperatureView);
         });
-        EXPECT_EQ(lastGridPath(), GetParam()) << "World::draw took the other way";
-        return image;
     }
 
     sf::RenderTexture target;
 };
 
-TEST_P(GridPaths, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
+TEST_F(GridDrawing, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
     const World world;
     CaptureStream out(std::cout);
     const sf::Image material = draw(world, false);
@@ -189,13 +175,9 @@ TEST_P(GridPaths, DrawsNewWorldAsAirSquaresWithBlackGapsInBothViews) {
 
 // The same target drawn again and again, resized between frames as a window
 // is (one unit per pixel), smaller and larger than the grid, the views
-// alternating, then at twice the size through a view of the grid's own,
-// each frame once with the draw working out the colours and once after
-// prepareGrid before the target's clear; each frame is drawn right after the
-// reference, in another target, so the texture is brought up to date while
-// the other target's context is the current one. Two worlds: no two
-// neighbours alike, and rows of runs of one colour.
-TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
+// alternating, then at twice the size through a view of the grid's own. Two
+// worlds: no two neighbours alike, and rows of runs of one colour.
+TEST_F(GridDrawing, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
     struct Frame {
         sf::Vector2u size;
         bool temperatureView;
@@ -215,33 +197,30 @@ TEST_P(GridPaths, PictureEqualsCellByCellRectanglesInBothViewsAndAfterResizes) {
         for (const Frame& frame : frames) {
             std::optional<sf::View> view;
             if (frame.twice) view = sf::View(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f));
-            for (const bool prepared : {false, true}) {
-                const sf::Image reference =
-                    renderToImage(referenceTarget, frame.size, sf::Color::Black, [&](sf::RenderTarget& t) {
-                        if (view) t.setView(*view);
-                        drawCellByCell(t, world, frame.temperatureView);
-                    });
-                const sf::Image drawn = draw(world, frame.temperatureView, frame.size, prepared, view);
-                SCOPED_TRACE(::testing::Message()
-                             << worldName << ", " << frame.size.x << " x " << frame.size.y
-                             << (frame.twice ? " at 2x" : "")
-                             << ", " << (frame.temperatureView ? "temperature" : "material") << " view"
-                             << (prepared ? ", prepared" : ""));
-                if (!frame.twice) expectGrid(drawn, world, frame.temperatureView);
-                ASSERT_EQ(drawn.getSize(), reference.getSize());
-                for (unsigned px = 0; px < frame.size.x; ++px) {
-                    for (unsigned py = 0; py < frame.size.y; ++py) {
-                        ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
-                                               sfc::getPixel(reference, px, py)))
-                            << "pixel (" << px << ", " << py << ")";
-                    }
+            const sf::Image reference =
+                renderToImage(referenceTarget, frame.size, sf::Color::Black, [&](sf::RenderTarget& t) {
+                    if (view) t.setView(*view);
+                    drawCellByCell(t, world, frame.temperatureView);
+                });
+            const sf::Image drawn = draw(world, frame.temperatureView, frame.size, view);
+            SCOPED_TRACE(::testing::Message()
+                         << worldName << ", " << frame.size.x << " x " << frame.size.y
+                         << (frame.twice ? " at 2x" : "") << ", "
+                         << (frame.temperatureView ? "temperature" : "material") << " view");
+            if (!frame.twice) expectGrid(drawn, world, frame.temperatureView);
+            ASSERT_EQ(drawn.getSize(), reference.getSize());
+            for (unsigned px = 0; px < frame.size.x; ++px) {
+                for (unsigned py = 0; py < frame.size.y; ++py) {
+                    ASSERT_TRUE(sameColour(sfc::getPixel(drawn, px, py),
+                                           sfc::getPixel(reference, px, py)))
+                        << "pixel (" << px << ", " << py << ")";
                 }
             }
         }
     }
 }
 
-TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
+TEST_F(GridDrawing, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
     World world;
     world.cells[3][7].type = "Sand";
     world.cells[3][2].type = "";
@@ -259,42 +238,10 @@ TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
         draw(world, false);
         EXPECT_EQ(out.text(), messages) << "reported again in every frame";
     }
-    {
-        CaptureStream out(std::cout);
-        prepareGrid(world, false);
-        EXPECT_EQ(out.text(), messages)
-            << "reported while the colours are worked out ahead of the draw";
-        const sf::Image image = draw(world, false);
-        EXPECT_EQ(out.text(), messages) << "and not again by the draw";
-        expectGrid(image, world, false);
-    }
     CaptureStream out(std::cout);
     const sf::Image image = draw(world, true);
     EXPECT_EQ(out.text(), "") << "the temperature view does not look at element names";
     expectGrid(image, world, true);
-}
-
-// prepareGrid serves the next draw of the same world in the same view only:
-// a draw of another world or view, or a second draw, works it out anew.
-TEST_P(GridPaths, DrawOfAnotherWorldOrViewThanThePreparedOneDrawsThatOne) {
-    World prepared = everyColourWorld();
-    World other;
-    other.cells[10][20].type = "rock";
-    other.cells[30][5].temperature = 2500.0f;
-    CaptureStream out(std::cout);  // the unknown names' messages
-
-    prepareGrid(prepared, false);
-    expectGrid(draw(other, false), other, false);
-
-    prepareGrid(prepared, false);
-    expectGrid(draw(prepared, true), prepared, true);
-
-    prepareGrid(prepared, true);
-    expectGrid(draw(prepared, true), prepared, true);
-    prepared.cells[10][20].type = "water";
-    prepared.cells[30][5].temperature = -100.0f;
-    expectGrid(draw(prepared, true), prepared, true);
-    expectGrid(draw(prepared, false), prepared, false);
 }
 
 // A run of equal pixels along one line of the picture.
@@ -328,7 +275,7 @@ std::vector<PixelRun> cellRuns(const sf::Image& image, unsigned line, bool acros
 // cells' colours, each edge within one pixel of every other, unblurred (a
 // run holds one colour only), with a black gap of at least one pixel after
 // each, also where a gap is narrower than a pixel.
-TEST_P(GridPaths, AtEveryScaleCellsAreEqualSharpSquaresWithVisibleGaps) {
+TEST_F(GridDrawing, AtEveryScaleCellsAreEqualSharpSquaresWithVisibleGaps) {
     // In the material view: the temperature map's coldest colour is black, as a gap is.
     const World world = everyColourWorld();
     CaptureStream out(std::cout);  // the unknown names' messages
@@ -365,20 +312,39 @@ TEST_P(GridPaths, AtEveryScaleCellsAreEqualSharpSquaresWithVisibleGaps) {
     }
 }
 
+// The pixel that a window shows where the picture's 650 x 550 units fill
+// the box of `width` x `height` pixels at (left, top), worked out from the
+// rule alone: a pixel is a cell's where its centre lies in the cell and the
+// next pixel's centre does not lie in the next cell; everything else is black.
+sf::Color pixelByTheRule(const World& world, double left, double top, double width, double height,
+                         unsigned px, unsigned py) {
+    const auto cellAt = [](double centre, double unitsPerPixel, std::size_t& cell) {
+        const double unit = centre * unitsPerPixel;
+        if (unit < 0.0 || unit >= 550.0) return false;
+        cell = static_cast<std::size_t>(unit / 11.0);
+        const double inCell = unit - static_cast<double>(cell) * 11.0;
+        return inCell < 10.0 && inCell + unitsPerPixel < 11.0;
+    };
+    std::size_t x = 0;
+    std::size_t y = 0;
+    if (!cellAt(px + 0.5 - left, 650.0 / width, x) || !cellAt(py + 0.5 - top, 550.0 / height, y)) {
+        return sf::Color::Black;
+    }
+    return materialColour(world.cells[x][y].type).value_or(unknownColour);
+}
+
 // In the views a window shows the picture through (the largest scale that
-// fits, centred, in whole pixels), the rectangles fill the pixels the shader
-// fills: the rasteriser rounds an edge that falls a hair past a pixel centre
+// fits, centred, in whole pixels), the rectangles fill the pixels the rule
+// gives: the rasteriser rounds an edge that falls a hair past a pixel centre
 // either way, so the rectangles' edges must lie on pixel boundaries.
-TEST(GridInWindowViews, RectanglesDrawWhatTheShaderDraws) {
-    TESSOLIN_NEED_DISPLAY();
-    if (!sf::Shader::isAvailable()) GTEST_SKIP() << "no shaders here to compare with";
+TEST_F(GridDrawing, InWindowViewsFillsThePixelsTheRuleGives) {
     struct Window {
         sf::Vector2u size;
         float left, top, width, height;  // where the window shows the 650 x 550 units, in pixels
     };
     // No pixel centre lies exactly on a cell's edge at these scales, except
-    // where both ways compute it exactly (325 x 275); elsewhere float rounding
-    // would decide such a pixel, differently in each.
+    // at 325 x 275, where every value involved is exact; elsewhere float
+    // rounding would decide such a pixel.
     const Window windows[] = {
         {{1920, 1080}, 322, 0, 1276, 1080},
         {{1366, 768}, 229, 0, 908, 768},
@@ -389,7 +355,6 @@ TEST(GridInWindowViews, RectanglesDrawWhatTheShaderDraws) {
     };
     const World world = everyColourWorld();
     CaptureStream out(std::cout);  // the unknown names' messages
-    sf::RenderTexture target;
     for (const Window& window : windows) {
         SCOPED_TRACE(::testing::Message() << window.size.x << " x " << window.size.y);
         sf::View view(sfc::floatRect(0.0f, 0.0f, 650.0f, 550.0f));
@@ -397,34 +362,17 @@ TEST(GridInWindowViews, RectanglesDrawWhatTheShaderDraws) {
         const auto down = static_cast<float>(window.size.y);
         view.setViewport(sfc::floatRect(window.left / across, window.top / down, window.width / across,
                                         window.height / down));
-        std::vector<sf::Image> pictures;
-        for (const GridPath path : {GridPath::Texture, GridPath::Rectangles}) {
-            forceGridPath(path);
-            pictures.push_back(renderToImage(target, window.size, sf::Color::Black, [&](sf::RenderTarget& t) {
-                t.setView(view);
-                world.draw(t, false);
-            }));
-            EXPECT_EQ(lastGridPath(), path);
-        }
-        forceGridPath(std::nullopt);
+        const sf::Image picture = draw(world, false, window.size, view);
         for (unsigned px = 0; px < window.size.x; ++px) {
             for (unsigned py = 0; py < window.size.y; ++py) {
-                ASSERT_TRUE(sameColour(sfc::getPixel(pictures[1], px, py), sfc::getPixel(pictures[0], px, py)))
+                ASSERT_TRUE(sameColour(sfc::getPixel(picture, px, py),
+                                       pixelByTheRule(world, window.left, window.top, window.width,
+                                                      window.height, px, py)))
                     << "pixel (" << px << ", " << py << ")";
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, GridPaths,
-                         ::testing::Values(GridPath::Texture, GridPath::Rectangles),
-                         [](const ::testing::TestParamInfo<GridPath>& way) {
-                             return std::string(name(way.param));
-                         });
-
 }  // namespace
-
-// Names the way in test output instead of its bytes.
-void PrintTo(GridPath path, std::ostream* out) { *out << name(path); }
-
 }  // namespace tessolin
