@@ -998,8 +998,17 @@ class Session:
         """A button pressed over a unit of the picture and let go `seconds`
         later, as quick_tap times it; the pointer is moved there by the same
         command, so that clicks follow each other as closely as a user's."""
-        self.x("mousemove", "--window", self.window, *im.unit_pixel(self.fit(), x, y),
-               "mousedown", button, "sleep", seconds, "mouseup", button)
+        self.quick_clicks([(x, y)], seconds, button)
+
+    def quick_clicks(self, points, seconds=0.03, button=1):
+        """quick_click at each unit of the picture in turn, all in one
+        xdotool command, with no pause between them."""
+        box = self.fit()
+        command = []
+        for x, y in points:
+            command += ["mousemove", "--window", self.window, *im.unit_pixel(box, x, y),
+                        "mousedown", button, "sleep", seconds, "mouseup", button]
+        self.x(*command)
 
     def wheel(self, steps):
         """Turns the wheel: positive steps up, negative down."""

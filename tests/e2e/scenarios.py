@@ -710,7 +710,8 @@ class Scenarios(Scenario):
 
     def test_quick_presses(self):
         """Presses held for 30 ms, less than a frame, each act once: clicks with
-        a brush of size 1 paint each its own grain, taps of F step once while
+        a brush of size 1 paint each its own grain, also two clicks that fall
+        into one frame, taps of F step once while
         paused, of Space toggle the pause, of 1 and 2 switch the view. Space
         held under the X server's key repeat toggles at its held rate and no
         more after it is let go. A tap of Escape ends the program."""
@@ -731,6 +732,16 @@ class Scenarios(Scenario):
             check(sand == set(cells), "20 clicks of 30 ms: %d cells unpainted %s, %d painted "
                   "elsewhere %s" % (len(set(cells) - sand), sorted(set(cells) - sand),
                                     len(sand - set(cells)), sorted(sand - set(cells))[:5]))
+            # Two clicks of 10 ms sent together, about 25 ms from the first
+            # press to the last release, so that most often both fall into
+            # one frame: each paints its own cell.
+            pair = [(8, 44), (26, 44)]
+            s.quick_clicks([im.centre(*cell) for cell in pair], seconds=0.01)
+            s.move(*im.OFF_GRID)
+            sand = im.cells_of(s.grid("clicked-pair"), "sand")
+            check(sand == set(cells + pair), "two clicks of 10 ms sent together: %s painted, "
+                  "%s expected" % (sorted(sand - set(cells)), pair))
+            cells += pair
 
             # A step moves every grain one row down, so the sum of the grains'
             # rows counts the steps.
@@ -738,7 +749,7 @@ class Scenarios(Scenario):
 
             def steps_shown(image, steps):
                 grains = im.cells_of(im.read_grid(image), "sand")
-                return len(grains) == len(cells) and sum(y for _, y in grains) == rows + 20 * steps
+                return len(grains) == len(cells) and sum(y for _, y in grains) == rows + len(cells) * steps
 
             def view_shown(image, taps):
                 colour = im.TEMPERATURE_20 if taps % 2 else im.MATERIALS["air"]
