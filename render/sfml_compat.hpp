@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,14 +41,30 @@ struct Event {
 // The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
 inline sf::Vector2i screenSize() { return sf::Vector2i(sf::VideoMode::getDesktopMode().size); }
 
+// SFML 3 opens an X input method in the user's locale with its first window,
+// and libX11 then parses that locale's compose table (512 KB for a UTF-8
+// locale, read a character at a time) before the window can open. Tessolin
+// reads keys, never composed text, so libX11 is given an empty table: the
+// first frame comes about 15 ms earlier, as early as on SFML 2.5, which
+// keeps the C locale and its 20 KB table (start-up of bench/frame_cost.py
+// and of a bare window; bench/README.md). Not done where X11 is not.
+inline void skipComposeTable() {
+#if defined(SFML_SYSTEM_LINUX) || defined(SFML_SYSTEM_FREEBSD) || defined(SFML_SYSTEM_OPENBSD) || \
+    defined(SFML_SYSTEM_NETBSD)
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+#endif
+}
+
 inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
                            const std::string& title) {
+    skipComposeTable();
     window.create(sf::VideoMode({width, height}, 32), title, sf::Style::Default,
                   sf::State::Windowed, sf::ContextSettings{});
 }
 
 // Full screen at the desktop's resolution.
 inline void createFullScreenWindow(sf::RenderWindow& window, const std::string& title) {
+    skipComposeTable();
     window.create(sf::VideoMode::getDesktopMode(), title, sf::Style::Default, sf::State::Fullscreen,
                   sf::ContextSettings{});
 }
