@@ -120,12 +120,15 @@ def parse_sizes(text):
 # --- one started window -------------------------------------------------------
 
 class Window:
-    def __init__(self, server, argv, title, cwd, log, cpus, counter):
-        """`counter`: (the swap counter library, the file it counts in)."""
+    def __init__(self, server, argv, title, cwd, log, cpus, counter=None):
+        """`counter`: (the swap counter library, the file it counts in), or None."""
         self.server = server
         self.title = title
-        library, self.counter_file = counter
-        env = dict(server.env, LD_PRELOAD=library, TESSOLIN_SWAP_COUNTER=self.counter_file)
+        env = server.env
+        self.counter_file = None
+        if counter is not None:
+            library, self.counter_file = counter
+            env = dict(env, LD_PRELOAD=library, TESSOLIN_SWAP_COUNTER=self.counter_file)
         self.start = time.perf_counter()
         self.process = h.start_process(argv, cpus=cpus, cwd=cwd, env=env,
                                        stdin=subprocess.DEVNULL, stdout=log,
@@ -158,6 +161,9 @@ class Window:
             return all(picture.getpixel(p) == im.MATERIALS["air"] for p in probes)
         h.wait_until(first_frame, timeout, "the first frame of %s" % self.title, interval=0)
         return time.perf_counter() - self.start
+
+    def cpu_seconds(self):
+        return cpu_seconds(self.pid)
 
     def check_alive(self):
         if self.process.poll() is not None:
@@ -252,12 +258,12 @@ def show_size(server, program, size):
 def sample(server, window, seconds):
     """CPU of the window's process and the frames it presented, over the
     same period."""
-    cpu_before = cpu_seconds(window.pid)
+    cpu_before = window.cpu_seconds()
     frames_before, swap_before = presented(window.counter_file)
     begin = time.perf_counter()
     time.sleep(seconds)
     frames_after, swap_after = presented(window.counter_file)
-    cpu = cpu_seconds(window.pid) - cpu_before
+    cpu = window.cpu_seconds() - cpu_before
     period = time.perf_counter() - begin
     window.check_alive()
     frames = frames_after - frames_before

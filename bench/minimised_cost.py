@@ -103,11 +103,13 @@ def main():
             " (limited to %d)" % args.cpus if args.cpus else "",
             os.environ.get("LP_NUM_THREADS", "driver default")), flush=True)
 
-        program = fc.Window(server, [os.path.join(folder, "tessolin")], fc.PROGRAM_TITLE, folder,
-                            log, cpus)
+        program = fc.Window(server, [os.path.join(folder, "tessolin")], fc.TITLES["program"],
+                            folder, log, cpus)
         program.wait_first_frame()
-        fc.paint(server, program)
-        counts = fc.material_counts(program)
+        fc.paint(server, program.wid)
+        # Rest over the grid: inspector and brush outline in every frame.
+        server.input("mousemove", "--window", program.wid, *fc.GRID_MIDDLE)
+        counts = fc.painted_cells(server.grab(server.geometry(program.wid)))
         print("painted cells on screen: " + ", ".join("%s %d" % kv for kv in counts.items()))
         if not all(counts.values()):
             raise h.CheckFailed("the painting did not take: %s" % counts)
