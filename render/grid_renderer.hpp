@@ -41,10 +41,10 @@ struct GridGeometry {
 // Rectangles rather than a texture of one texel per cell scaled up by a
 // fragment shader: under Mesa's llvmpipe a shaded pixel costs several times
 // a filled one. On SFML 3 (two triangles a rectangle) in a 1920 x 1080
-// window, the painted scene's grid costs 1.0 ms of CPU a frame against the
-// shader's 6.6 on 2 llvmpipe threads, and 1.4 against 8.1 on 15
-// (draw_bench --window --size=1920x1080, grid/rectangles against the
-// shader's grid, less clear, medians of 5; bench/README.md).
+// window, the painted scene's grid cost 2.0 ms of CPU a frame against the
+// shader's 6.1 on 2 llvmpipe threads, and 1.5 against 9.6 on 15, and less
+// at 650 x 550 and 1300 x 1100 too (draw_bench --window, grid/rectangles
+// against grid/texture at f8931c4, less clear, medians of 5; bench/README.md).
 //
 // Each run of cells of one colour in a row is one rectangle across the gaps
 // inside it, and a black strip down the grid then covers each gap between
