@@ -1,14 +1,13 @@
 #include "app/status_overlay.hpp"
 
 #include "render/scaled_drawing.hpp"
+#include "render/sfml_colour.hpp"
 #include "render/sfml_compat.hpp"
 
 namespace tessolin {
 
 namespace {
 
-constexpr float outlineThickness = 2.0f;
-const sf::Color outlineColour{255, 0, 0, 255};
 const sf::Color transparent{0, 0, 0, 0};
 
 sf::Font loadFont(const std::string& path) {
@@ -28,8 +27,8 @@ void StatusOverlay::drawBrushOutline(sf::RenderTarget& target, const OutlineRect
     sf::RectangleShape shape({static_cast<float>(outline.width), static_cast<float>(outline.height)});
     shape.setPosition({static_cast<float>(outline.left), static_cast<float>(outline.top)});
     shape.setFillColor(transparent);
-    shape.setOutlineColor(outlineColour);
-    shape.setOutlineThickness(outlineThickness);
+    shape.setOutlineColor(toSfml(outlineColour));
+    shape.setOutlineThickness(static_cast<float>(outlineThickness));
     target.draw(shape, sf::RenderStates::Default);
 }
 

@@ -3,6 +3,7 @@
 // What the status overlay shows, as plain data: the status text, the frame
 // rate it reports and the brush outline's square. No graphics library.
 
+#include "render/colours.hpp"
 #include "world/world.hpp"
 
 #include <chrono>
@@ -33,6 +34,9 @@ struct OutlineRect {
 
     bool operator==(const OutlineRect&) const = default;
 };
+// The outline is drawn this wide outside the square, in this colour.
+inline constexpr std::int32_t outlineThickness = 2;
+inline constexpr Rgba outlineColour{255, 0, 0, 255};
 std::optional<OutlineRect> brushOutline(const World& world, std::int32_t brushSize,
                                         std::int32_t x, std::int32_t y);
 

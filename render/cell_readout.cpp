@@ -2,20 +2,20 @@
 
 #include "world/world.hpp"
 
-#include <array>
-#include <charconv>
-#include <system_error>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace tessolin {
 
 std::string formatTemperature(float temperature) {
-    // to_chars never consults the locale; 16 characters hold "-273.00" to
-    // "5000.00" with room to spare, and any finite float fits in 64.
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            temperature, std::chars_format::fixed, 2);
-    if (error != std::errc{}) return "?";
-    return std::string(buffer.data(), end);
+    // The classic locale has "." as its decimal point whatever locale the
+    // process runs in; the float widens to a double exactly, so the two
+    // decimals are rounded from the temperature's own value.
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(2) << temperature;
+    return text.str();
 }
 
 std::optional<std::string> inspectorReadout(const World& world, std::int32_t mouseX,

@@ -49,6 +49,7 @@ public:
     static constexpr std::int32_t itemPitch = 40;    // top of one item to the next
     static constexpr std::int32_t edgeMargin = 8;    // column to the area's edge
     static constexpr std::int32_t ringThickness = 3; // selection ring, outside the square
+    static constexpr Rgba ringColour{255, 255, 255, 255};
 
     std::vector<PaletteItem> items;                  // drawing and hit-test order
     std::unordered_set<std::string> loadedImages;   // image paths loaded once each

@@ -13,8 +13,6 @@ namespace tessolin {
 
 namespace {
 
-const sf::Color ringColour{255, 255, 255, 255};
-
 sf::Vector2f toFloat(std::int32_t x, std::int32_t y) {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
@@ -133,7 +131,7 @@ void PaletteImages::draw(sf::RenderTarget& target, const std::vector<PaletteSqua
                                   static_cast<float>(ring->height) - 2.0f * thickness});
         shape.setPosition(toFloat(ring->left, ring->top) + sf::Vector2f(thickness, thickness));
         shape.setFillColor(sf::Color::Transparent);
-        shape.setOutlineColor(ringColour);
+        shape.setOutlineColor(toSfml(ElementPalette::ringColour));
         shape.setOutlineThickness(thickness);  // positive: the ring lies outside the square
         target.draw(shape, sf::RenderStates::Default);
     }
