@@ -1826,7 +1826,9 @@ def main():
     Scenario.options = options
     every = scenarios()
     if options.list:
-        print(";".join(name for name, test in every.items() if not why_not_here(test, options)))
+        for name, test in every.items():
+            if not why_not_here(test, options):
+                print(name)
         return 0
     unknown = [name for name in options.scenarios if name not in every]
     if unknown or not options.program or not options.run_dir:
