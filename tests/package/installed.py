@@ -91,7 +91,7 @@ def expect_installed_program(s, data_folder, icons):
         check((width, height) == png.size and pixels == list(png.convert("RGBA").getdata()),
               "the window icon (%dx%d) is not tessolin-%d.png"
               % (width, height, WINDOW_ICON_SIZE))
-    s.select(0)
+    s.select("sand")
     s.set_paused(True)
     s.stamp(20, 20)
     grid = s.grid("painted")
