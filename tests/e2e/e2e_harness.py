@@ -1043,7 +1043,9 @@ class Session:
     def set_paused(self, paused):
         self.tap("space")
         self.wait_shot(lambda img: im.paused_shown(img) == paused,
-                       "the status text to show %s" % ("paused" if paused else "running"))
+                       "the status text %s \"paused\" above its three lines (a fourth line at "
+                       "y %d-%d)" % ("to show" if paused else "no longer to show",
+                                     im.PAUSED_BOX[1], im.PAUSED_BOX[3]))
 
     def close_button(self):
         self.host.close(self)

@@ -54,11 +54,16 @@ ITEM = 32
 ITEM_PITCH = 40
 RING = 3
 
-# Status text: size 15 from (470, 5), overlapping the grid's top-right corner.
-# Readout: size 15 from (550, 490), over the palette column's foot.
-STATUS_BOX = (470, 0, 650, 90)
+# Status text: size 15 from (470, 5), overlapping the grid's top-right corner:
+# the lines "selected element: <item>", "display mode: <view>" and
+# "FPS: <rate>", under a first line "paused" while paused.
+# Readout: size 15 from (550, 490), over the palette column's foot: the
+# cell's material, its temperature and its state.
+STATUS_LEFT = 470
+STATUS_BOX = (STATUS_LEFT, 0, 650, 90)
 READOUT_BOX = (550, 488, 650, 550)
-PAUSED_BOX = (470, 57, 545, 76)  # the status text's fourth line, shown only while paused
+READOUT_FIRST_LINE = (550, 488, 650, 508)  # the cell's material
+PAUSED_BOX = (470, 57, 545, 76)  # the status text's fourth line, there only while paused
 
 OFF_GRID = (600, 520)  # inside the window, below the palette: no outline, no readout
 
@@ -295,13 +300,20 @@ def ink_rows(image, box, threshold=100):
     return [tuple(r) for r in runs]
 
 
-def ink_width(image, box, threshold=100):
-    """Columns from the box's left edge to its rightmost bright pixel."""
-    right_most = None
-    for x, _, c in pixels(image, box):
-        if min(c) >= threshold and (right_most is None or x > right_most):
-            right_most = x
-    return 0 if right_most is None else right_most - box[0] + 1
+def text_lines(image, box, threshold=100):
+    """The lines of text in a box, top down: (top, bottom, left, right) of
+    the bright pixels of each run of rows that holds some."""
+    lines = []
+    for top, bottom in ink_rows(image, box, threshold):
+        columns = [x for x, _, c in pixels(image, (box[0], top, box[2], bottom + 1))
+                   if min(c) >= threshold]
+        lines.append((top, bottom, min(columns), max(columns)))
+    return lines
+
+
+def box_picture(image, box):
+    """The pixels of a box, to tell whether two frames show the same there."""
+    return [c for _, _, c in pixels(image, box)]
 
 
 # --- the texts ---------------------------------------------------------------------

@@ -90,11 +90,14 @@ def expect_first_frame(s, image, pictures, size=(650, 550)):
                      "first frame: air in every cell, black gaps")
     expect_no_faults(im.palette_faults(image, pictures),
                      "first frame: the palette's %d items, no ring" % len(pictures))
-    lines = im.ink_rows(image, im.STATUS_BOX)
-    check(len(lines) == 3 and lines[0][0] >= 5,
-          "first frame: three status lines from y = 5, found rows %s" % lines)
-    check(im.ink_width(image, (470, 5, 650, 22)) > 100,
-          "first frame: the status text's first line is missing or short")
+    # The status text at its place, whatever its words: three lines below
+    # y = 5, each from its left edge.
+    lines = im.text_lines(image, im.STATUS_BOX)
+    check(len(lines) == 3 and lines[0][0] >= 5
+          and all(0 <= left - im.STATUS_LEFT <= 3 for _, _, left, _ in lines),
+          "first frame: the status text's three lines (\"selected element: \", \"display "
+          "mode: \", \"FPS: \") below y = 5, each from x = %d; found lines (top, bottom, "
+          "left, right) %s" % (im.STATUS_LEFT, lines))
     check(not im.readout_shown(image) and not im.red_pixels(image),
           "first frame with the pointer outside: no readout and no outline")
 
@@ -478,18 +481,14 @@ class Scenarios(Scenario):
                                 "the readout to go over the palette", label="over-palette")
             check(not im.red_pixels(image), "an outline with the pointer over the palette")
 
-            # The readout names the cell under the pointer: "sand" is wider than "air".
+            # The readout names the cell under the pointer.
             s.select("sand")
             s.set_paused(True)
             s.stamp(10, 10)
-            first_line = (550, 488, 650, 508)
             s.move(*im.centre(20, 20))
             air = s.wait_shot(im.readout_shown, "the readout over air", label="readout-air")
             s.move(*im.centre(10, 10))
-            air_width = im.ink_width(air, first_line)
-            sand = s.wait_shot(lambda img: im.ink_width(img, first_line) > air_width + 5,
-                               "the readout to name the sand under the pointer",
-                               label="readout-sand")
+            sand = expect_readout_changes(s, air, "sand", (10, 10), "readout-sand")
             check(im.ink_rows(sand, im.READOUT_BOX)[-2:] == im.ink_rows(air, im.READOUT_BOX)[-2:],
                   "the readout moved between cells")
             s.hold_keys(["Escape"])
@@ -1282,7 +1281,6 @@ class Desktop(Scenario):
 # --- the picture at other sizes, and full screen --------------------------------------
 
 AIR = im.MATERIALS["air"]
-READOUT_FIRST_LINE = (550, 488, 650, 508)  # the readout's first line: the cell's material
 ICON_ITEMS = list(im.ICON_FILES)  # the palette's tools, shown by their icons
 
 
@@ -1383,24 +1381,34 @@ def paint_at(s, cells, name, cell, quick=False):
                        % (size, name, "clicked" if quick else "painted", cell))
 
 
-def expect_readout_and_outline(s, square, size):
+def expect_readout_changes(s, air, material, cell, label):
+    """Waits for the readout's first line, which showed "air" in the
+    picture `air`, to show something else: the name of the material at the
+    cell under the pointer."""
+    before = im.box_picture(air, im.READOUT_FIRST_LINE)
+    return s.wait_shot(lambda img: im.readout_shown(img)
+                       and im.box_picture(img, im.READOUT_FIRST_LINE) != before,
+                       "the readout's first line to name the %s at cell %s instead of \"air\""
+                       % (material, cell), label=label)
+
+
+def expect_readout_and_outline(s, square, size, material):
     """Over the corner cell of a painted square the readout names its
-    material (wider than "air") and the brush outline is drawn around that
-    cell; over the air cell beside it the readout says air again."""
+    material instead of air and the brush outline is drawn around that
+    cell; over the air cell beside it the readout shows air again, as it
+    did."""
     cx, cy = square
     corner, beside = (cx + 2, cy + 2), (cx + 3, cy + 2)
     s.move(*im.centre(*beside))
     air = s.wait_shot(im.readout_shown, "the readout over the air at cell %s" % (beside,))
-    air_width = im.ink_width(air, READOUT_FIRST_LINE)
     s.move(*im.centre(*corner))
-    image = s.wait_shot(lambda img: im.ink_width(img, READOUT_FIRST_LINE) > air_width + 5,
-                        "the readout to name the material at cell %s" % (corner,), label="readout")
+    image = expect_readout_changes(s, air, material, corner, "readout")
     expect_no_faults(im.outline_faults(image, *corner, size),
                      "the brush outline around cell %s" % (corner,))
     s.move(*im.centre(*beside))
-    s.wait_shot(lambda img: im.readout_shown(img)
-                and abs(im.ink_width(img, READOUT_FIRST_LINE) - air_width) <= 1,
-                "the readout to name the air at cell %s again" % (beside,))
+    s.wait_shot(lambda img: im.box_picture(img, im.READOUT_FIRST_LINE)
+                == im.box_picture(air, im.READOUT_FIRST_LINE),
+                "the readout's first line to show \"air\" at cell %s again, as before" % (beside,))
     park_pointer(s)
 
 
@@ -1595,7 +1603,7 @@ class Scaling(Scenario):
                                      "%s: after a click on %s, its ring only" % (size, name))
                 paint_at(s, cells, "rock", rock)
                 paint_at(s, cells, "sand", sand, quick=True)
-                expect_readout_and_outline(s, rock, 5)
+                expect_readout_and_outline(s, rock, 5, "rock")
 
                 margins = margin_pixels(box)
                 if not margins:
@@ -1661,7 +1669,7 @@ class Scaling(Scenario):
                 check(window_icon(s) == icon, "%s: the window's icon changed" % where)
                 paint_at(s, cells, name, square)
                 selected = name
-                expect_readout_and_outline(s, square, 5)
+                expect_readout_and_outline(s, square, 5, name)
                 if isinstance(s.host, FrameCounter):
                     expect_frame_limit(s, where)
             end_by_escape(s)
