@@ -72,7 +72,7 @@ int main() {
     ProgramWindow programWindow({size.width, size.height}, centredCorner(size, desktop), "Tessolin",
                                 applicationIcon(windowIconSize), frameRateLimit);
     if (!programWindow.isOpen()) {
-        std::cerr << "Tessolin: the window could not be opened" << std::endl;
+        std::cerr << "Tessolin: " << programWindow.problem() << std::endl;
         return 1;
     }
 
@@ -99,7 +99,7 @@ int main() {
 
         console.clear();
         // A minimised window is not seen: nothing is drawn or presented.
-        if (!windowMinimised(sfc::nativeHandle(window))) {
+        if (!programWindow.minimised()) {
             const PictureFit fit = fitPicture(window.getSize());
             window.setView(pictureView(fit, window.getSize()));
             // Before the clear: where the grid is a texture (SFML 3), its upload ends in a GL

@@ -1456,31 +1456,31 @@ def take_focus(s):
 
 
 def switch_full_screen(s, box=None, timeout=15.0):
-    """F11 with the focus on the window; the program makes a new window for
-    it. Waits for that window, and with `box` (x, y, width, height) for it
-    to lie there; then gives it the focus (on a bare server nothing else
-    would) and returns its box."""
+    """F11 with the focus on the window. Waits until there is one Tessolin
+    window and it lies at `box` (x, y, width, height), or without a box
+    until it has moved or changed its size; then gives it the focus (on a
+    bare server nothing else would) and returns its box. The window may be
+    the same one or a new one, as the system makes it."""
     take_focus(s)
-    before = s.frame
+    before = s.server.geometry(s.window)
     s.x("key", "F11")
+    seen = []
 
-    def new_window():
+    def switched():
         s.expect_running()
-        others = [w for w in tessolin_frames(s) if w != before]
-        return others[0] if len(others) == 1 and before not in tessolin_frames(s) else None
-    s.frame = h.wait_until(new_window, timeout, "the new window after F11")
-    s.window = h.wait_until(lambda: s.host.client_area(s.server, s.frame), timeout,
-                          "the client area of the new window")
-    if box is not None:
-        seen = []
-
-        def placed():
-            seen[:] = [s.server.geometry(s.window)]
-            return seen[0] == tuple(box)
-        try:
-            h.wait_until(placed, timeout, "the window at %s" % (box,))
-        except h.CheckFailed:
-            raise h.CheckFailed("after F11 the window is at %s, not %s" % (seen[0], tuple(box)))
+        frames = tessolin_frames(s)
+        window = s.host.client_area(s.server, frames[0]) if len(frames) == 1 else None
+        if window is None:
+            return None
+        seen[:] = [s.server.geometry(window)]
+        done = seen[0] == tuple(box) if box is not None else seen[0] != before
+        return (frames[0], window) if done else None
+    try:
+        s.frame, s.window = h.wait_until(switched, timeout, "the window after F11")
+    except h.CheckFailed:
+        raise h.CheckFailed("after F11 the window is at %s, not %s"
+                            % (seen[0] if seen else None,
+                               tuple(box) if box is not None else "elsewhere than %s" % (before,)))
     take_focus(s)
     return s.server.geometry(s.window)
 
@@ -1673,8 +1673,9 @@ class Scaling(Scenario):
         """50 resizes and 4 switches to and from full screen within about
         10 s while the left button, held over the grid, paints sand: the
         program keeps running, a rock square painted before it is still
-        whole after it, and Escape then ends the program with status 0 and
-        nothing on stderr."""
+        whole after it, F11 then fills the screen and F11 again gives the
+        window back, and Escape ends the program with status 0 and nothing
+        on stderr."""
         with self.session() as s:
             s.start()
             s.server.move_window(s.window, 0, 0)
@@ -1689,13 +1690,10 @@ class Scaling(Scenario):
             steps, pace = 50, 0.18
             started = time.monotonic()
 
-            windows = {s.frame}
-
             def each_window(*command):
-                # The window of the moment: a switch replaces it, maybe
+                # The window of the moment: a switch may replace it, maybe
                 # between the search and the command, which then fails.
                 for window in tessolin_frames(s):
-                    windows.add(window)
                     s.server.run("xdotool", *command[:1], window, *command[1:], check_rc=False)
             with s.held(buttons=[1]):
                 for step in range(steps):
@@ -1707,10 +1705,6 @@ class Scaling(Scenario):
                     time.sleep(max(0.0, started + (step + 1) * pace - time.monotonic()))
             print("%d resizes and %d switches in %.1f s" % (steps, len(switches),
                                                            time.monotonic() - started))
-            # Each switch makes a new window.
-            check(len(windows) == len(switches) + 1,
-                  "the storm saw %d windows, not %d" % (len(windows), len(switches) + 1))
-
             def one_window():
                 s.expect_running()
                 ids = tessolin_frames(s)
@@ -1729,7 +1723,11 @@ class Scaling(Scenario):
                       if grid[c[0]][c[1]] != "rock"]
             expect_no_faults(faults, "the rock square after the storm")
             check(im.cells_of(grid, "sand"), "the held button painted no sand during the storm")
-            take_focus(s)
+            # An even number of switches leaves the window windowed: F11
+            # fills the screen, and F11 again gives the window back as it is.
+            windowed = s.server.geometry(s.window)
+            switch_full_screen(s, (0, 0) + screen_size(s))
+            switch_full_screen(s, windowed)
             end_by_escape(s)
 
 
