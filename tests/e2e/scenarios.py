@@ -24,6 +24,7 @@ import select
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import tty
@@ -1209,6 +1210,138 @@ class Desktop(Scenario):
                 s.hold_keys(["Escape"])
                 s.expect_clean_exit("Escape")
 
+    # The monitors side by side, where the pointer is at the start, and the
+    # monitor (its index) that the window should open on.
+    MONITOR_CASES = [
+        (("1920x1080", "1920x1080"), (100, 100), 0),
+        (("1920x1080", "1920x1080"), (2500, 500), 1),
+        (("2560x1440", "1920x1080"), (100, 1300), 0),
+        (("2560x1440", "1920x1080"), (3000, 100), 1),
+        (("1920x1080", "2560x1440"), (100, 100), 0),
+        (("1920x1080", "2560x1440"), (4000, 1300), 1),
+    ]
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_two_monitors(self):
+        """Two monitors joined by Xinerama, under openbox: the window opens
+        centred in the work area of the monitor under the pointer, wholly
+        on it; F11 fills that monitor and F11 again gives the window back
+        where it was; on the right-hand monitor, maximised, F11 and back
+        leave it maximised there."""
+        for monitors, pointer, index in self.MONITOR_CASES:
+            what = "%s, the pointer at %s" % (" beside ".join(monitors), pointer)
+            desktop = lambda screen, monitors=monitors: h.Monitors(monitors)  # noqa: E731
+            with self.session(window_manager=h.Openbox(), desktop=desktop) as s:
+                mx, my, mw, mh = s.server.monitors[index]
+                s.start(pointer=pointer)
+                left, right, top, bottom = h.wait_until(lambda: h.frame_extents(s.server, s.window),
+                                                        10, "the window's frame")
+                expected = (mx + (mw - left - right - 650) // 2 + left,
+                            my + (mh - top - bottom - 550) // 2 + top, 650, 550)
+                box = s.server.geometry(s.window)
+                print("%s: the window is at %s, its frame %s" % (what, box, (left, right, top, bottom)))
+                check(box == expected, "%s: the window opened at %s, not %s, centred on monitor %d %s"
+                      % (what, box, expected, index, s.server.monitors[index]))
+                s.shot("first-frame")
+                switch_full_screen(s, s.server.monitors[index])
+                expect_grid(s, {}, "%s: full screen on monitor %d" % (what, index), label="full-screen")
+                switch_full_screen(s, box)
+                if index == 1:
+                    s.server.run("wmctrl", "-r", "Tessolin", "-b", "add,maximized_vert,maximized_horz")
+                    # Maximised, openbox draws no border beside the window.
+                    maximised = wait_geometry(s, lambda g: g[2] == mw, "maximised")
+                    check(maximised[0] == mx, "%s: maximised at %s, not on monitor %d"
+                          % (what, maximised, index))
+                    switch_full_screen(s, s.server.monitors[index])
+                    switch_full_screen(s, maximised)
+                    check(maximised_state(s), "%s: back from full screen, no longer maximised" % what)
+                end_by_escape(s)
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_start_held_back(self):
+        """A window manager that does not show the window: openbox stopped
+        (SIGSTOP) for the whole start makes the program say so on standard
+        error and exit 1 within half a minute; one that misses the first
+        request and answers the next shows the window, which then draws and
+        closes by the close button."""
+        with self.session(window_manager=h.Openbox()) as s:
+            os.kill(s.window_manager.process.pid, signal.SIGSTOP)
+            try:
+                started = time.monotonic()
+                s.start(wait_window=False)
+                rc = s.wait_exit(30)
+                took = time.monotonic() - started
+            finally:
+                os.kill(s.window_manager.process.pid, signal.SIGCONT)
+            print("openbox stopped: status %d after %.1f s, stderr %r" % (rc, took, s.stderr()))
+            check(rc == 1, "openbox stopped: exit status %d, not 1" % rc)
+            check(s.stderr().startswith("Tessolin: the window was not shown") and
+                  s.stderr().endswith("\n") and s.stderr().count("\n") == 1,
+                  "openbox stopped: stderr %r" % s.stderr())
+        late = h.MissesFirstMap()
+        with self.session(window_manager=late) as s:
+            s.start()
+            check(list(late.requests.values()) == [2],
+                  "the window asked to be shown %s times, not twice" % list(late.requests.values()))
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
+            s.close_button()
+            s.expect_clean_exit("the close button")
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_starts_with_openbox(self):
+        """100 starts, each on a new X server with openbox started at the
+        same moment as the program: every start either shows the window,
+        which a close request then ends with status 0, or ends with status
+        1 and the message that the window was not shown; none hangs."""
+        starts = 100
+        with self.session(need_display=False) as s:
+            def one(_):
+                server = h.XServer()
+                manager = h.Openbox()
+                try:
+                    manager.process = h.start_process(
+                        ["openbox", "--sm-disable", "--config-file", manager.CONFIG], env=server.env,
+                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL)
+                    err = tempfile_for(s)
+                    program = h.start_process([s.path("tessolin")], cwd=s.run_dir, env=server.env,
+                                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                              stderr=err)
+                    try:
+                        deadline = time.monotonic() + 30
+                        found = []
+                        while program.poll() is None and time.monotonic() < deadline:
+                            found = server.run("xdotool", "search", "--onlyvisible", "--name",
+                                               "^Tessolin$", check_rc=False).split()
+                            if found:
+                                time.sleep(0.3)
+                                server.send_close_request(int(found[0]))
+                                break
+                            time.sleep(0.1)
+                        try:
+                            rc = program.wait(max(1.0, deadline - time.monotonic()))
+                        except subprocess.TimeoutExpired:
+                            return ("hang",)
+                        err.seek(0)
+                        return ("shown" if found else "not shown", rc, err.read().decode())
+                    finally:
+                        h.stop(program)
+                        err.close()
+                finally:
+                    manager.stop()
+                    server.stop()
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                results = list(pool.map(one, range(starts)))
+            shown = [r for r in results if r[0] == "shown"]
+            refused = [r for r in results if r[0] == "not shown"]
+            print("\n%d starts: %d shown, %d not shown, %d hung" % (
+                starts, len(shown), len(refused), sum(1 for r in results if r[0] == "hang")))
+            faults = ["start %d: %s" % (i, r) for i, r in enumerate(results)
+                      if not (r[0] == "shown" and r[1:] == (0, "")
+                              or r[0] == "not shown" and r[1] == 1
+                              and r[2].startswith("Tessolin: the window was not shown"))]
+            expect_no_faults(faults, "starts with openbox started at the same moment")
+
     def test_minimised(self):
         """Minimised under openbox (under Wine, by the minimise button of
         Wine's caption), each frame still steps the world, at most once per
@@ -1483,6 +1616,19 @@ def switch_full_screen(s, box=None, timeout=15.0):
                                tuple(box) if box is not None else "elsewhere than %s" % (before,)))
     take_focus(s)
     return s.server.geometry(s.window)
+
+
+def maximised_state(s):
+    """Whether the window manager has the window maximised both ways
+    (_NET_WM_STATE)."""
+    out = s.server.run("xprop", "-id", s.window, "_NET_WM_STATE", check_rc=False).decode()
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in out and "_NET_WM_STATE_MAXIMIZED_HORZ" in out
+
+
+def tempfile_for(s):
+    """A file for a program's standard error in the session's artifacts,
+    read back once it has ended."""
+    return tempfile.TemporaryFile(dir=s.artifacts)
 
 
 def expect_frame_limit(s, what, seconds=3.0):
