@@ -47,28 +47,34 @@ Display* connection() {
 // whose name the server has never seen cannot have been set.
 Atom knownAtom(Display* display, const char* name) { return XInternAtom(display, name, True); }
 
-// The 32-bit items of a window's property (Xlib hands them out as longs), or
-// none when it is missing or of another type.
-std::vector<unsigned long> property32(Display* display, Window window, Atom name, Atom type) {
+// The items of a window's property of this type and format (8 or 32
+// bits; Xlib hands out 32-bit items as longs), or none when it is missing or
+// of another type or format.
+std::vector<unsigned long> property(Display* display, Window window, Atom name, Atom type,
+                                    int format = 32) {
     std::vector<unsigned long> items;
     if (name == None) return items;
     Atom actualType = None;
-    int format = 0;
+    int actualFormat = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actualType, &format,
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actualType, &actualFormat,
                            &count, &after, &data) == Success &&
-        actualType == type && format == 32 && data != nullptr) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
-        items.assign(values, values + count);
+        actualType == type && actualFormat == format && data != nullptr) {
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
+        } else {
+            items.assign(data, data + count);
+        }
     }
     if (data != nullptr) XFree(data);
     return items;
 }
 
 std::vector<unsigned long> rootProperty(Display* display, const char* name, Atom type) {
-    return property32(display, DefaultRootWindow(display), knownAtom(display, name), type);
+    return property(display, DefaultRootWindow(display), knownAtom(display, name), type);
 }
 
 // Whether the last request failed, for the requests that may name a window
@@ -79,24 +85,38 @@ int noteError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Whether a window manager that follows EWMH runs and supports a state or a
-// request: its check window names itself (a window manager that has ended
-// leaves the root's properties behind, but not its window), and the name is
-// in the root's _NET_SUPPORTED.
-bool managerSupports(Display* display, const char* name) {
+// The check window of the window manager that follows EWMH and runs, or
+// None: the check window names itself (a window manager that has ended
+// leaves the root's properties behind, but not its window).
+Window runningManager(Display* display) {
     const Atom check = knownAtom(display, "_NET_SUPPORTING_WM_CHECK");
     const std::vector<unsigned long> manager = rootProperty(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    if (manager.empty()) return false;
+    if (manager.empty()) return None;
     XSync(display, False);
     requestFailed = false;
     const auto previous = XSetErrorHandler(noteError);
-    const std::vector<unsigned long> itself = property32(display, manager[0], check, XA_WINDOW);
+    const std::vector<unsigned long> itself = property(display, manager[0], check, XA_WINDOW);
     XSync(display, False);
     XSetErrorHandler(previous);
-    if (requestFailed || itself != manager) return false;
+    return requestFailed || itself != manager ? None : manager[0];
+}
+
+// Whether a window manager runs that supports a state or a request: the
+// name is in the root's _NET_SUPPORTED.
+bool managerSupports(Display* display, const char* name) {
+    if (runningManager(display) == None) return false;
     const Atom wanted = knownAtom(display, name);
     const std::vector<unsigned long> supported = rootProperty(display, "_NET_SUPPORTED", XA_ATOM);
     return wanted != None && std::find(supported.begin(), supported.end(), wanted) != supported.end();
+}
+
+// The window manager's name (its check window's _NET_WM_NAME).
+std::string managerName(Display* display) {
+    const Window manager = runningManager(display);
+    if (manager == None) return {};
+    const std::vector<unsigned long> bytes = property(
+        display, manager, knownAtom(display, "_NET_WM_NAME"), XInternAtom(display, "UTF8_STRING", False), 8);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The monitors that the server lists: XRandR's monitors (version 1.5), or
@@ -188,7 +208,7 @@ std::vector<unsigned long> frameExtentsOfNewWindow(Display* display) {
     const auto deadline = std::chrono::steady_clock::now() + frameExtentsWait;
     std::vector<unsigned long> answer;
     do {
-        answer = property32(display, probe, extents, XA_CARDINAL);
+        answer = property(display, probe, extents, XA_CARDINAL);
     } while (answer.size() < 4 && awaitEvent(display, probe, PropertyNotify, deadline));
     XDestroyWindow(display, probe);
     // Nothing else on this connection keeps events: drop the probe's.
@@ -227,6 +247,35 @@ ScreenRect clientArea(Display* display, Window window) {
     Window child = None;
     XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
     return {x, y, width, height};
+}
+
+// The top-left corner of the window's outermost ancestor below the root:
+// the frame that a window manager put it in, or the window itself.
+sf::Vector2i outermostCorner(Display* display, Window window) {
+    Window current = window;
+    while (true) {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, current, &root, &parent, &children, &count)) break;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == None) break;
+        current = parent;
+    }
+    const ScreenRect area = clientArea(display, current);
+    return {area.x, area.y};
+}
+
+// Whether the window manager has the window maximised both ways.
+bool maximised(Display* display, Window window) {
+    const std::vector<unsigned long> states =
+        property(display, window, knownAtom(display, "_NET_WM_STATE"), XA_ATOM);
+    const auto has = [&](const char* name) {
+        const Atom state = knownAtom(display, name);
+        return state != None && std::find(states.begin(), states.end(), state) != states.end();
+    };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 // Sends a window manager the request to add or remove a state of one of our
@@ -324,6 +373,9 @@ struct PlatformWindow::State {
     Window window = None;
     // With no window manager: the client area before full screen.
     std::optional<ScreenRect> windowed;
+    // Under weston: the window that is made anew back from full screen,
+    // its frame's corner and its size.
+    std::optional<std::pair<sf::Vector2i, PixelSize>> remade;
 
     void destroy() {
         if (window == None) return;
@@ -411,29 +463,48 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
     state_->destroy();
     state_->window = made;
     state_->windowed.reset();
+    state_->remade.reset();
     return std::nullopt;
 }
 
-bool PlatformWindow::setFullScreen(sf::RenderWindow&, bool fullScreen, const std::string&) {
+bool PlatformWindow::setFullScreen(sf::RenderWindow& window, bool fullScreen, const std::string& title) {
     Display* display = state_->display;
-    const Window window = state_->window;
-    if (display == nullptr || window == None) return true;
+    const Window ours = state_->window;
+    if (display == nullptr || ours == None) return true;
     if (managerSupports(display, "_NET_WM_STATE_FULLSCREEN")) {
+        // Weston's window manager for Xwayland puts a window back from full
+        // screen 32 pixels up and left of where it was (the margin of its
+        // frame's shadow), and ignores the program's moves; but it shows a
+        // new window where it asks to be. So there a window that is not
+        // maximised comes back from full screen as a new window at the
+        // place of its frame, the visible part of which begins inside that
+        // margin.
+        if (!fullScreen && state_->remade) {
+            const auto [corner, size] = *state_->remade;
+            open(window, size, corner, title);
+            return false;
+        }
+        if (fullScreen && managerName(display) == "Weston WM" && !maximised(display, ours)) {
+            constexpr int westonShadow = 32;
+            const ScreenRect area = clientArea(display, ours);
+            const sf::Vector2i frame = outermostCorner(display, ours);
+            state_->remade = {{frame.x + westonShadow, frame.y + westonShadow}, {area.width, area.height}};
+        }
         // The window manager covers the window's monitor with it, and
         // leaves full screen for the state and the place that it had.
-        requestState(display, window, fullScreen, "_NET_WM_STATE_FULLSCREEN");
+        requestState(display, ours, fullScreen, "_NET_WM_STATE_FULLSCREEN");
         return true;
     }
     if (fullScreen) {
-        const ScreenRect area = clientArea(display, window);
+        const ScreenRect area = clientArea(display, ours);
         const std::optional<Monitor> monitor = monitorHoldingMost(monitorsOf(readDesktop(display)), area);
         state_->windowed = area;
-        XMoveResizeWindow(display, window, monitor->area.x, monitor->area.y, monitor->area.width,
+        XMoveResizeWindow(display, ours, monitor->area.x, monitor->area.y, monitor->area.width,
                           monitor->area.height);
-        XRaiseWindow(display, window);
+        XRaiseWindow(display, ours);
     } else if (state_->windowed) {
         const ScreenRect area = *state_->windowed;
-        XMoveResizeWindow(display, window, area.x, area.y, area.width, area.height);
+        XMoveResizeWindow(display, ours, area.x, area.y, area.width, area.height);
         state_->windowed.reset();
     }
     XFlush(display);
@@ -457,7 +528,7 @@ bool PlatformWindow::minimised(const sf::RenderWindow& window) {
     }
     // WM_STATE holds the state, then the icon window (ICCCM 4.1.3.1).
     static const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    const std::vector<unsigned long> state = property32(display, ours, wmState, wmState);
+    const std::vector<unsigned long> state = property(display, ours, wmState, wmState);
     return !state.empty() && state[0] == IconicState;
 }
 

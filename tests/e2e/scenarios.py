@@ -1588,32 +1588,43 @@ def take_focus(s):
         h.give_focus(s, s.window)
 
 
+def follow_window(s, predicate, what, timeout=15.0):
+    """Waits until there is one Tessolin window and predicate(its box)
+    holds, and makes it the session's window: a switch to or from full
+    screen may keep the window or make a new one, as the system does it.
+    Returns its box."""
+    seen = []
+
+    def found():
+        s.expect_running()
+        frames = tessolin_frames(s)
+        try:
+            window = s.host.client_area(s.server, frames[0]) if len(frames) == 1 else None
+            if window is None:
+                return None
+            seen[:] = [s.server.geometry(window)]
+        except h.CheckFailed:  # a window that was replaced has gone since the search
+            return None
+        return (frames[0], window) if predicate(seen[0]) else None
+    try:
+        s.frame, s.window = h.wait_until(found, timeout, what)
+    except h.CheckFailed:
+        raise h.CheckFailed("the window is at %s, not %s" % (seen[0] if seen else None, what))
+    return seen[0]
+
+
 def switch_full_screen(s, box=None, timeout=15.0):
-    """F11 with the focus on the window. Waits until there is one Tessolin
-    window and it lies at `box` (x, y, width, height), or without a box
-    until it has moved or changed its size; then gives it the focus (on a
-    bare server nothing else would) and returns its box. The window may be
-    the same one or a new one, as the system makes it."""
+    """F11 with the focus on the window. Waits until the window lies at
+    `box` (x, y, width, height), or without a box until it has moved or
+    changed its size (follow_window); then gives it the focus (on a bare
+    server nothing else would) and returns its box."""
     take_focus(s)
     before = s.server.geometry(s.window)
     s.x("key", "F11")
-    seen = []
-
-    def switched():
-        s.expect_running()
-        frames = tessolin_frames(s)
-        window = s.host.client_area(s.server, frames[0]) if len(frames) == 1 else None
-        if window is None:
-            return None
-        seen[:] = [s.server.geometry(window)]
-        done = seen[0] == tuple(box) if box is not None else seen[0] != before
-        return (frames[0], window) if done else None
-    try:
-        s.frame, s.window = h.wait_until(switched, timeout, "the window after F11")
-    except h.CheckFailed:
-        raise h.CheckFailed("after F11 the window is at %s, not %s"
-                            % (seen[0] if seen else None,
-                               tuple(box) if box is not None else "elsewhere than %s" % (before,)))
+    if box is not None:
+        follow_window(s, lambda g: g == tuple(box), "at %s after F11" % (tuple(box),), timeout)
+    else:
+        follow_window(s, lambda g: g != before, "elsewhere than %s after F11" % (before,), timeout)
     take_focus(s)
     return s.server.geometry(s.window)
 
@@ -1889,8 +1900,8 @@ class DesktopScaling(Scenario):
         window its place and size again; maximised, the picture fills the
         screen's height and a click and painting land under the pointer;
         F11 from there shows the picture at 1080 / 550, where painting lands
-        too, and F11 again a window wholly on the screen with the picture at
-        its scale."""
+        too, and F11 again the window maximised as it was; un-maximised, it
+        has its size and place from before."""
         with self.session(window_manager=h.Openbox(), screen="1920x1080x24") as s:
             s.start()
             cells = {}
@@ -1921,18 +1932,41 @@ class DesktopScaling(Scenario):
             switch_full_screen(s, (0, 0, 1920, 1080))
             expect_grid(s, cells, "full screen from maximised", label="full-screen-from-maximised")
             paint_at(s, cells, 1, (10, 12))
-            x, y, width, height = switch_full_screen(s)
-            extents = h.wait_until(lambda: h.frame_extents(s.server, s.window), 10,
-                                   "the frame of the window back from full screen")
-            left, right, top, bottom = extents
-            print("maximised at %s; back from full screen at %s, frame %s"
-                  % (maximised, (x, y, width, height), extents))
-            check(x - left >= 0 and y - top >= 0 and x + width + right <= 1920
-                  and y + height + bottom <= 1080,
-                  "back from full screen the window %s with its frame %s is not wholly on the "
-                  "screen" % ((x, y, width, height), extents))
-            expect_grid(s, cells, "back from full screen to the maximised size",
-                        label="back-from-maximised")
+            back = switch_full_screen(s, maximised)
+            print("maximised at %s; back from full screen at %s" % (maximised, back))
+            check(maximised_state(s), "back from full screen the window is no longer maximised")
+            expect_grid(s, cells, "back from full screen, maximised", label="back-maximised")
+            # Un-maximised, it has the size and place from before it was
+            # maximised.
+            s.server.run("wmctrl", "-r", "Tessolin", "-b", "remove,maximized_vert,maximized_horz")
+            wait_geometry(s, lambda g: g == moved, "%s, as before it was maximised" % (moved,))
+            expect_grid(s, cells, "un-maximised", label="unmaximised")
+            end_by_escape(s)
+
+    @not_under_wine("Weston's Xwayland runs X11 programs")
+    def test_full_screen_wayland(self):
+        """Under weston: five times F11 and back; in full screen the window
+        covers the output, and each time back it has its size and place
+        again, to within 2 pixels in all."""
+        with self.session(desktop=h.Weston) as s:
+            s.start()
+            first = s.server.geometry(s.window)
+            h.give_focus(s, s.window)
+            width, height = screen_size(s)
+            places = []
+            for _ in range(5):
+                s.x("key", "F11")
+                follow_window(s, lambda g: g == (0, 0, width, height), "full screen")
+                s.x("key", "F11")
+                back = follow_window(s, lambda g: g[2:] == first[2:], "at its size again")
+                places.append(back[:2])
+                h.give_focus(s, s.window)
+            print("first at %s; back from full screen at %s" % (first[:2], places))
+            drift = abs(places[-1][0] - first[0]) + abs(places[-1][1] - first[1])
+            check(drift <= 2, "after five round trips the window moved from %s to %s"
+                  % (first[:2], places[-1]))
+            park_pointer(s)
+            expect_grid(s, {}, "back from full screen under weston", label="back")
             end_by_escape(s)
 
 
