@@ -138,7 +138,10 @@ bool PlatformWindow::setFullScreen(sf::RenderWindow& window, bool fullScreen, co
         SetWindowPos(handle, HWND_TOP, area.x, area.y, static_cast<int>(area.width),
                      static_cast<int>(area.height), SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     } else {
-        SetWindowLongPtrW(handle, GWL_STYLE, state_->style);
+        // Without its maximised bit, so that the placement maximises it
+        // anew, with its frame's edges beyond the monitor as a maximised
+        // window has them, rather than taking the bit for done.
+        SetWindowLongPtrW(handle, GWL_STYLE, state_->style & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
         SetWindowPlacement(handle, &state_->placement);
         SetWindowPos(handle, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);

@@ -816,6 +816,12 @@ class Wine(Host):
         wait_until(lambda: session.server.geometry(session.frame)[2] < size[0] // 2, 10.0,
                    "Wine to minimise the window to a caption bar")
 
+    def maximise(self, session):
+        """A click on the caption's maximise button, which maximises a
+        window or restores a maximised one."""
+        session.x("mousemove", "--window", session.frame, *self.caption_button(session, 1))
+        session.x("click", 1)
+
     def restore(self, session):
         """A double click on the minimised window's caption bar, which
         restores it; waits until its frame has its size again."""

@@ -208,6 +208,14 @@ def not_under_wine(reason):
     return mark
 
 
+def only_under_wine(reason):
+    """Marks a scenario that runs only under Wine, and why."""
+    def mark(test):
+        test.only_under_wine = reason
+        return test
+    return mark
+
+
 def sanitizer_build_only(test):
     """Marks a scenario that needs the sanitizer build's program."""
     test.sanitizer_build_only = True
@@ -219,6 +227,8 @@ def why_not_here(test, options):
     method = getattr(test, test._testMethodName)
     if options.wine_run and getattr(method, "not_under_wine", None):
         return "cannot run under Wine: " + method.not_under_wine
+    if not options.wine_run and getattr(method, "only_under_wine", None):
+        return "runs only under Wine: " + method.only_under_wine
     if getattr(method, "sanitizer_build_only", False) and not options.sanitize_build:
         return "needs the sanitizer build (TESSOLIN_SANITIZE=%s)" % options.sanitize
     return None
@@ -1941,6 +1951,31 @@ class DesktopScaling(Scenario):
             s.server.run("wmctrl", "-r", "Tessolin", "-b", "remove,maximized_vert,maximized_horz")
             wait_geometry(s, lambda g: g == moved, "%s, as before it was maximised" % (moved,))
             expect_grid(s, cells, "un-maximised", label="unmaximised")
+            end_by_escape(s)
+
+    @only_under_wine("with no window manager, Wine draws and maximises its windows itself")
+    def test_full_screen_maximised(self):
+        """Under Wine on a 1920 x 1080 screen: maximised by the caption's
+        button, F11 fills the screen, and F11 again gives the window back
+        maximised, where painting lands under the pointer; restored by the
+        same button, it has its size and place from before."""
+        with self.session(screen="1920x1080x24") as s:
+            s.start()
+            first = s.server.geometry(s.window)
+            s.host.maximise(s)
+            maximised = wait_geometry(s, lambda g: g[2] > first[2] and g[3] > first[3], "maximised")
+            take_focus(s)
+            s.set_paused(True)
+            cells = {}
+            switch_full_screen(s, (0, 0, 1920, 1080))
+            back = switch_full_screen(s, maximised)
+            print("first at %s, maximised at %s, back from full screen at %s"
+                  % (first, maximised, back))
+            park_pointer(s)
+            paint_at(s, cells, 0, (20, 30))
+            s.host.maximise(s)
+            wait_geometry(s, lambda g: g == first, "%s, as before it was maximised" % (first,))
+            expect_grid(s, cells, "restored", label="restored")
             end_by_escape(s)
 
     @not_under_wine("Weston's Xwayland runs X11 programs")
