@@ -397,9 +397,10 @@ class Weston(XServer):
     pointer went into (see input).
     """
 
-    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None):
+    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None, outputs=1):
         width, height = (int(v) for v in screen.split("x")[:2])
         self.outer = XServer(screen, timeout, cpus)
+        self.outputs = outputs
         self.process = None
         self.runtime = tempfile.mkdtemp(prefix="tessolin-weston-")
         try:
@@ -410,7 +411,7 @@ class Weston(XServer):
             self.process = start_process(
                 ["weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
                  "--socket=wayland-tessolin", "--width=%d" % width, "--height=%d" % height,
-                 "--config=" + config, "--log=" + self.log],
+                 "--output-count=%d" % outputs, "--config=" + config, "--log=" + self.log],
                 cpus=cpus, env=dict(self.outer.env, XDG_RUNTIME_DIR=self.runtime),
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # Weston names the display it listens on for Xwayland, which it

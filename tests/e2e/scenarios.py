@@ -1267,6 +1267,30 @@ class Desktop(Scenario):
                     check(maximised_state(s), "%s: back from full screen, no longer maximised" % what)
                 end_by_escape(s)
 
+    @not_under_wine("Weston's Xwayland runs X11 programs")
+    def test_two_monitors_wayland(self):
+        """Weston with two outputs of 1600 x 1200 side by side, the pointer
+        on the first: the window opens centred on that output (weston
+        frames it below and right of the corner it asks for), not across
+        the join."""
+        outputs = lambda screen: h.Weston(screen, outputs=2)  # noqa: E731
+        with self.session(desktop=outputs) as s:
+            monitors = s.server.run("xrandr", "--listmonitors").decode()
+            check(monitors.startswith("Monitors: 2"), "Xwayland lists %r" % monitors)
+            # Pictures come from the first output only: the window is found
+            # and measured, not looked at.
+            s.start(wait_window=False)
+            s.window = s.find_window()
+            left, top, width, height = s.server.geometry(s.window)
+            centred = ((1600 - width) // 2, (1200 - height) // 2)
+            print("the window is at %s, centred would be %s" % ((left, top, width, height), centred))
+            check((width, height) == (650, 550) and 0 <= left - centred[0] <= FRAME_SLACK
+                  and 0 <= top - centred[1] <= FRAME_SLACK and left + width <= 1600,
+                  "the window at %s is not centred on the first output, at %s or up to %d pixels "
+                  "right and down in a frame" % ((left, top, width, height), centred, FRAME_SLACK))
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
     @not_under_wine("openbox manages X11 windows, not Wine's")
     def test_start_held_back(self):
         """A window manager that does not show the window: openbox stopped
