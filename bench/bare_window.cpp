@@ -16,9 +16,10 @@
 #include <SFML/Graphics.hpp>
 
 int main(int argc, char** argv) {
-    int status = 0;
-    const auto programWindow = tessolin::bench::benchWindow(argc, argv, "bare_window", "bare window", status);
-    if (!programWindow) return status;
+    int exitStatus = 0;
+    const auto programWindow =
+        tessolin::bench::benchWindow(argc, argv, "bare_window", "bare window", exitStatus);
+    if (!programWindow) return exitStatus;
     sf::RenderWindow& window = programWindow->window();
     const sf::Color background{25, 25, 25, 255};
     while (window.isOpen()) {

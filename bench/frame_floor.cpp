@@ -46,9 +46,10 @@ constexpr int settleSteps = 300;
 }  // namespace
 
 int main(int argc, char** argv) {
-    int status = 0;
-    const auto programWindow = tessolin::bench::benchWindow(argc, argv, "frame_floor", "frame floor", status);
-    if (!programWindow) return status;
+    int exitStatus = 0;
+    const auto programWindow =
+        tessolin::bench::benchWindow(argc, argv, "frame_floor", "frame floor", exitStatus);
+    if (!programWindow) return exitStatus;
     sf::RenderWindow& window = programWindow->window();
 
     // The scene's cell colours, row by row, worked out once.
