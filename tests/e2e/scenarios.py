@@ -1263,7 +1263,9 @@ class Desktop(Scenario):
                     check(maximised[0] == mx, "%s: maximised at %s, not on monitor %d"
                           % (what, maximised, index))
                     switch_full_screen(s, s.server.monitors[index])
-                    switch_full_screen(s, maximised)
+                    back = switch_full_screen(s, maximised)
+                    print("%s: maximised at %s, back from full screen at %s, maximised: %s"
+                          % (what, maximised, back, maximised_state(s)))
                     check(maximised_state(s), "%s: back from full screen, no longer maximised" % what)
                 end_by_escape(s)
 
