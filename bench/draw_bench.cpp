@@ -7,8 +7,8 @@
 // out), the palette, the status text, and a whole frame short of presenting.
 //
 // Every measured piece clears the target first (the whole frame does its
-// step before that, as the program does) and waits for
-// the GL driver to finish (glFinish), so the figures hold the rasterising
+// step before that, as the program does) and waits for the GL driver to
+// finish (glFinish), so the figures hold the rasterising
 // too; "clear" is that floor alone. Time is wall time; CPU is the whole
 // process's, which counts the threads of a software rasteriser as well.
 //
@@ -24,14 +24,20 @@
 // Mesa's llvmpipe fills flat quads far faster there than in a render
 // texture's (bench/README.md).
 
+#include "app/frame.hpp"
+#include "app/frame_drawing.hpp"
 #include "app/picture.hpp"
+#include "app/platform.hpp"
 #include "app/program_palette.hpp"
+#include "app/program_window.hpp"
 #include "app/status_overlay.hpp"
 #include "bench/scenes.hpp"
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
 #include "render/cell_readout.hpp"
 #include "render/palette.hpp"
+#include "render/palette_images.hpp"
+#include "render/sfml_colour.hpp"
 #include "render/sfml_compat.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -76,10 +82,9 @@ void drawPerCellRectangles(const World& world, sf::RenderTarget& target, bool te
             const tessolin::Cell& cell =
                 world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             square.setPosition({static_cast<float>(x * p), static_cast<float>(y * p)});
-            square.setFillColor(temperatureView
-                                    ? tessolin::temperatureColour(cell.temperature)
-                                    : tessolin::materialColour(cell.type).value_or(
-                                          tessolin::unknownColour));
+            square.setFillColor(tessolin::toSfml(
+                temperatureView ? tessolin::temperatureColour(cell.temperature)
+                                : tessolin::materialColour(cell.type).value_or(tessolin::unknownColour)));
             target.draw(square, sf::RenderStates::Default);
         }
     }
@@ -95,10 +100,9 @@ void drawTwoTrianglesPerCell(const World& world, sf::RenderTarget& target, bool 
         for (std::int32_t x = 0; x < world.width; ++x) {
             const tessolin::Cell& cell =
                 world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            const sf::Color colour = temperatureView
-                                         ? tessolin::temperatureColour(cell.temperature)
-                                         : tessolin::materialColour(cell.type).value_or(
-                                               tessolin::unknownColour);
+            const sf::Color colour = tessolin::toSfml(
+                temperatureView ? tessolin::temperatureColour(cell.temperature)
+                                : tessolin::materialColour(cell.type).value_or(tessolin::unknownColour));
             const sf::Vector2f a{static_cast<float>(x * p), static_cast<float>(y * p)};
             const sf::Vector2f c = a + sf::Vector2f{edge, edge};
             const sf::Vector2f b{c.x, a.y};
@@ -115,12 +119,13 @@ void drawTwoTrianglesPerCell(const World& world, sf::RenderTarget& target, bool 
 // Everything the benchmarks draw with, made once.
 struct Fixture {
     sf::RenderTexture texture;
-    sf::RenderWindow window;
+    std::optional<tessolin::ProgramWindow> window;
     sf::RenderTarget* target = &texture;  // or the window
     World mixed = tessolin::bench::mixedScene();
     World painted = tessolin::bench::paintedScene();
     World running = tessolin::bench::paintedScene();  // stepped by the whole-frame benchmark
-    tessolin::ElementPalette palette = tessolin::programPalette();
+    tessolin::PaletteImages images;
+    tessolin::ElementPalette palette = tessolin::programPalette(images.loader());
     tessolin::StatusOverlay overlay{tessolin::fontFile};
     sf::Font font;  // loaded once, for the cached-font figures
 };
@@ -158,8 +163,13 @@ void registerAll(Fixture& f) {
         const std::string view = temperatureView ? "temperature" : "material";
         for (const World* world : {&f.painted, &f.mixed}) {
             const std::string scene = world == &f.painted ? "painted" : "mixed";
+            // The grid as the program draws it, its colours worked out once.
+            const tessolin::GridGeometry geometry{world->width, world->height, world->cellSize,
+                                                  world->cellGap};
             addDrawing("grid/rectangles/" + view + "/" + scene, f,
-                       [world, &target, temperatureView] { world->draw(target, temperatureView); });
+                       [colours = tessolin::gridColours(*world, temperatureView), geometry, &target] {
+                           tessolin::drawGrid(target, colours, geometry);
+                       });
             addDrawing("grid/two_triangles_per_cell/" + view + "/" + scene, f,
                        [world, &target, temperatureView] {
                            drawTwoTrianglesPerCell(*world, target, temperatureView);
@@ -171,7 +181,7 @@ void registerAll(Fixture& f) {
         }
     }
     addDrawing("brush_outline", f, [&f, &target] {
-        f.overlay.drawBrushOutline(target, f.painted, brushSize, mouseX, mouseY);
+        f.overlay.drawBrushOutline(target, *tessolin::brushOutline(f.painted, brushSize, mouseX, mouseY));
     });
     addDrawing("inspector/over_grid", f,
                [&f, &target] { f.painted.drawInspector(target, mouseX, mouseY); });
@@ -202,32 +212,32 @@ void registerAll(Fixture& f) {
         struct stat info {};
         benchmark::DoNotOptimize(::stat(tessolin::fontFile, &info));
     });
-    addDrawing("palette", f, [&f, &target] { f.palette.draw(target); });
+    addDrawing("palette", f, [&f, &target] {
+        f.images.draw(target, f.palette.squares(tessolin::pictureSize),
+                      f.palette.ring(tessolin::pictureSize));
+    });
     addDrawing("status_text/update_draw", f, [&f, &target] {
-        f.overlay.countFrame();
-        f.overlay.update("", f.palette.selectedName(), "standard");
-        f.overlay.draw(target);
+        f.overlay.draw(target, tessolin::statusString("", f.palette.selectedName(), "standard", 15.0f));
     });
     // A whole frame of the running program but for presenting it: the step
-    // on the painted scene as it settles, then the clear and everything
-    // drawn in the program's order.
-    const auto step = [&f] { f.running.update(); };
-    addDrawing("frame/without_present", f, [&f, &target] {
-        f.overlay.countFrame();
-        f.overlay.update("", f.palette.selectedName(), "standard");
-        f.running.draw(target, false);
-        f.overlay.drawBrushOutline(target, f.running, brushSize, mouseX, mouseY);
-        f.running.drawInspector(target, mouseX, mouseY);
-        f.palette.draw(target);
-        f.overlay.draw(target);
-    }, step);
+    // on the painted scene as it settles, then the scene worked out and drawn
+    // as the program draws it, its clear included.
+    addPlain("frame/without_present", [&f, &target] {
+        f.running.update();
+        tessolin::InteractionState state;
+        state.brushSize = brushSize;
+        tessolin::drawScene(target,
+                            tessolin::describeFrame(f.running, state, f.palette, {mouseX, mouseY}, 15.0f),
+                            f.overlay, f.images);
+        finish(target);
+    });
 }
 
 // Takes --size=WIDTHxHEIGHT and --window out of the arguments, which then go
 // to Google Benchmark; the picture's size without it, nothing for a size that
 // is not one.
 std::optional<sf::Vector2u> takeOptions(int& argc, char** argv, bool& window) {
-    sf::Vector2u size = tessolin::pictureSize;
+    sf::Vector2u size{tessolin::pictureSize.width, tessolin::pictureSize.height};
     const char* const flag = "--size=";
     int kept = 1;
     bool good = true;
@@ -270,10 +280,12 @@ int main(int argc, char** argv) {
     }
     Fixture fixture;
     if (window) {
-        tessolin::sfc::createWindow(fixture.window, size->x, size->y, "draw_bench");
-        fixture.target = &fixture.window;
+        const tessolin::PixelSize pixels{size->x, size->y};
+        fixture.window.emplace(pixels, tessolin::centredCorner(pixels, tessolin::desktopMetrics()),
+                               "draw_bench", sf::Image(), 0);
+        fixture.target = &fixture.window->window();
     }
-    if ((window ? !fixture.window.isOpen()
+    if ((window ? !fixture.window->isOpen()
                 : !tessolin::sfc::createRenderTexture(fixture.texture, size->x, size->y)) ||
         !tessolin::sfc::openFont(fixture.font, tessolin::fontFile) ||
         fixture.palette.items.size() != 6) {
@@ -281,7 +293,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     fixture.palette.selected = 2;  // water, the last material the frame-cost comparison paints
-    fixture.target->setView(tessolin::pictureView(tessolin::fitPicture(*size), *size));
+    const tessolin::Size targetSize{size->x, size->y};
+    fixture.target->setView(tessolin::pictureView(tessolin::fitPicture(targetSize), targetSize));
     benchmark::AddCustomContext("target", std::string(window ? "window " : "render texture ") +
                                               std::to_string(size->x) + "x" +
                                               std::to_string(size->y));

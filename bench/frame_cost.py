@@ -140,8 +140,8 @@ class Window:
         """Seconds from the start to the first presented frame; with `place`,
         the window is moved there first (SFML may open it partly off a
         screen of 1920 x 1080)."""
-        # SFML sets no _NET_WM_PID, so the window is found by its title;
-        # both waits poll without pause, since their end is what is timed.
+        # The window is found by its title, as the end-to-end harness finds
+        # it; both waits poll without pause, since their end is what is timed.
         self.wid = self.server.find_window(self.title, self.check_alive, timeout, interval=0)
 
         def first_frame():
@@ -202,11 +202,11 @@ def stroke(server, wid, points):
 
 def paint(server, wid):
     """Rock along the bottom, sand and water above, at 650 x 550."""
-    click(server, wid, *im.item_centre(im.PALETTE_ORDER.index("rock")))
+    click(server, wid, *im.item_centre(im.item_index("rock")))
     stroke(server, wid, [(x, 500) for x in range(15, 545, 30)])
-    click(server, wid, *im.item_centre(im.PALETTE_ORDER.index("sand")))
+    click(server, wid, *im.item_centre(im.item_index("sand")))
     stroke(server, wid, [(x, y) for y in (60, 120) for x in range(60, 260, 25)])
-    click(server, wid, *im.item_centre(im.PALETTE_ORDER.index("water")))
+    click(server, wid, *im.item_centre(im.item_index("water")))
     stroke(server, wid, [(x, y) for y in (60, 120) for x in range(300, 500, 25)])
 
 

@@ -3,40 +3,22 @@
 // How the grid is drawn: flat rectangles of the cells' colours, all in one
 // draw, on SFML 2 and 3 alike.
 
+#include "render/colours.hpp"
+#include "render/grid_layout.hpp"
+
 #include <SFML/Graphics.hpp>
 
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace tessolin {
 
-// Where the cells of a grid are drawn: cell (x, y) is the square of
-// `cellSize` units at (x * pitch, y * pitch), pitch = cellSize + cellGap,
-// with black gaps right of and below it.
-struct GridGeometry {
-    std::int32_t columns;
-    std::int32_t rows;
-    std::int32_t cellSize;
-    std::int32_t cellGap;
-
-    std::int32_t pitch() const { return cellSize + cellGap; }
-
-    // Where the colour of cell (x, y) goes in drawCellRectangles' colours.
-    std::size_t index(std::int32_t x, std::int32_t y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
-               static_cast<std::size_t>(x);
-    }
-};
-
-// The grid drawn as rectangles: cell (x, y) is the square at
-// (x * pitch, y * pitch) in the target's view, in the colour at
-// geometry.index(x, y), and the gaps between columns are painted black; the
-// gaps between rows and after the last column are left as they are (the
-// frame clears them black). Every edge lies on a pixel boundary: a pixel is
-// a cell's where its centre lies in the cell, and a gap's where its centre
-// lies in the gap or the next pixel's centre in the next cell, so every gap
-// shows, also where it is narrower than a pixel.
+// Draws the grid of these cell colours (row by row, as gridColours gives
+// them) at the target's origin in its current view: cell (x, y) is the
+// square at (x * pitch, y * pitch), in the colour at geometry.index(x, y),
+// and the gaps between columns are painted black; the gaps between rows and
+// after the last column are left as they are (the frame clears them black).
+// Every edge lies on a pixel boundary (CellSpans), so every gap shows, also
+// where it is narrower than a pixel.
 //
 // Rectangles rather than a texture of one texel per cell scaled up by a
 // fragment shader: under Mesa's llvmpipe a shaded pixel costs several times
@@ -54,7 +36,7 @@ struct GridGeometry {
 // --window, grid/rectangles less clear, medians of 6 alternating runs of
 // each). A grid with no two neighbours alike in a row gains nothing and
 // draws 49 strips more.
-void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
-                        const GridGeometry& geometry);
+void drawGrid(sf::RenderTarget& target, const std::vector<Rgba>& colours,
+              const GridGeometry& geometry);
 
 }  // namespace tessolin

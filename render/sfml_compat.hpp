@@ -6,7 +6,6 @@
 #include <SFML/Config.hpp>
 #include <SFML/Graphics.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -22,13 +21,17 @@ struct Event {
         MouseButtonPressed,
         MouseButtonReleased,
         MouseWheelScrolled,
+        MouseMoved,
+        MouseLeft,
         KeyPressed,
         KeyReleased,
+        FocusLost,
+        Resized,
         Other
     };
 
     Kind kind = Kind::Other;
-    std::int32_t x = 0;          // MouseButtonPressed: press position in window pixels
+    std::int32_t x = 0;          // MouseButtonPressed, MouseMoved: position in window pixels
     std::int32_t y = 0;
     sf::Mouse::Button button = sf::Mouse::Button::Left;  // MouseButtonPressed, MouseButtonReleased
     bool verticalWheel = false;  // MouseWheelScrolled: true for the vertical wheel
@@ -36,35 +39,32 @@ struct Event {
     sf::Keyboard::Key key = sf::Keyboard::Key::Unknown;  // KeyPressed, KeyReleased
 };
 
-#if SFML_VERSION_MAJOR >= 3
-
-// The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
-inline sf::Vector2i screenSize() { return sf::Vector2i(sf::VideoMode::getDesktopMode().size); }
-
-// SFML 3 opens an X input method in the user's locale with its first window,
-// and libX11 then parses that locale's compose table (512 KB for a UTF-8
-// locale, read a character at a time) before the window can open. Tessolin
-// reads keys, never composed text, so libX11 is given an empty table: the
-// first frame comes about 15 ms earlier, as early as on SFML 2.5, which
-// keeps the C locale and its 20 KB table (start-up of bench/frame_cost.py
-// and of a bare window; bench/README.md). Not done where X11 is not.
+// SFML 3 opens an X input method in the user's locale with a window, and
+// libX11 then parses that locale's compose table (512 KB for a UTF-8 locale,
+// read a character at a time) before the window can open. Tessolin reads
+// keys, never composed text, so libX11 is given an empty table: the first
+// frame comes about 20 ms earlier, as early as on SFML 2.5, which keeps the
+// C locale and its 20 KB table (start-up of bench/frame_cost.py; bench/README.md).
+// Called before SFML makes or adopts an X11 window; nothing elsewhere.
 inline void skipComposeTable() {
-#if defined(SFML_SYSTEM_LINUX) || defined(SFML_SYSTEM_FREEBSD) || defined(SFML_SYSTEM_OPENBSD) || \
-    defined(SFML_SYSTEM_NETBSD)
+#if SFML_VERSION_MAJOR >= 3 && (defined(SFML_SYSTEM_LINUX) || defined(SFML_SYSTEM_FREEBSD) || \
+                                defined(SFML_SYSTEM_OPENBSD) || defined(SFML_SYSTEM_NETBSD))
     setenv("XCOMPOSEFILE", "/dev/null", 1);
 #endif
 }
 
+#if SFML_VERSION_MAJOR >= 3
+
+// A window as SFML makes it, where it makes it, for the platform layer
+// (app/platform.hpp), through which every window is opened.
 inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
                            const std::string& title) {
-    skipComposeTable();
     window.create(sf::VideoMode({width, height}, 32), title, sf::Style::Default,
                   sf::State::Windowed, sf::ContextSettings{});
 }
 
 // Full screen at the desktop's resolution.
 inline void createFullScreenWindow(sf::RenderWindow& window, const std::string& title) {
-    skipComposeTable();
     window.create(sf::VideoMode::getDesktopMode(), title, sf::Style::Default, sf::State::Fullscreen,
                   sf::ContextSettings{});
 }
@@ -87,6 +87,16 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
         out.kind = Event::Kind::MouseWheelScrolled;
         out.verticalWheel = scroll->wheel == sf::Mouse::Wheel::Vertical;
         out.delta = scroll->delta;
+    } else if (const auto* moved = event->getIf<sf::Event::MouseMoved>()) {
+        out.kind = Event::Kind::MouseMoved;
+        out.x = moved->position.x;
+        out.y = moved->position.y;
+    } else if (event->is<sf::Event::MouseLeft>()) {
+        out.kind = Event::Kind::MouseLeft;
+    } else if (event->is<sf::Event::FocusLost>()) {
+        out.kind = Event::Kind::FocusLost;
+    } else if (event->is<sf::Event::Resized>()) {
+        out.kind = Event::Kind::Resized;
     } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
         out.kind = Event::Kind::KeyPressed;
         out.key = key->code;
@@ -154,12 +164,6 @@ inline constexpr sf::PrimitiveType rectanglePrimitive = sf::PrimitiveType::Trian
 
 #else  // SFML 2.5
 
-// The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
-inline sf::Vector2i screenSize() {
-    const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
-    return sf::Vector2i(static_cast<int>(mode.width), static_cast<int>(mode.height));
-}
-
 inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
                            const std::string& title) {
     window.create(sf::VideoMode(width, height, 32), title, sf::Style::Default,
@@ -194,6 +198,20 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
             out.kind = Event::Kind::MouseWheelScrolled;
             out.verticalWheel = event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel;
             out.delta = event.mouseWheelScroll.delta;
+            break;
+        case sf::Event::MouseMoved:
+            out.kind = Event::Kind::MouseMoved;
+            out.x = event.mouseMove.x;
+            out.y = event.mouseMove.y;
+            break;
+        case sf::Event::MouseLeft:
+            out.kind = Event::Kind::MouseLeft;
+            break;
+        case sf::Event::LostFocus:
+            out.kind = Event::Kind::FocusLost;
+            break;
+        case sf::Event::Resized:
+            out.kind = Event::Kind::Resized;
             break;
         case sf::Event::KeyPressed:
             out.kind = Event::Kind::KeyPressed;
@@ -286,33 +304,6 @@ inline void appendRectangle(std::vector<sf::Vertex>& vertices, sf::Vector2f topL
 inline void drawRectangles(sf::RenderTarget& target, const std::vector<sf::Vertex>& vertices,
                            const sf::RenderStates& states) {
     if (!vertices.empty()) target.draw(vertices.data(), vertices.size(), rectanglePrimitive, states);
-}
-
-// Where a window of this size is centred on the primary screen: its top-left
-// corner. On a screen smaller than the window the corner, and with it the
-// title bar, stays on the screen.
-inline sf::Vector2i centredCorner(unsigned width, unsigned height) {
-    const sf::Vector2i screen = screenSize();
-    return {std::max((screen.x - static_cast<int>(width)) / 2, 0),
-            std::max((screen.y - static_cast<int>(height)) / 2, 0)};
-}
-
-// Opens a window of this size and moves its top-left corner to `corner`,
-// for the window managers that place a new window themselves and move it
-// when asked (openbox, mutter). Where a new window is first shown is SFML's
-// choice; app/window_place.hpp makes it `corner` on X11.
-inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
-                         const std::string& title, sf::Vector2i corner) {
-    createWindowed(window, width, height, title);
-    if (window.isOpen()) window.setPosition(corner);
-}
-
-// The same, centred on the primary screen. The program opens its window with
-// openWindow() (app/window_place.hpp), which also chooses where X11 shows it
-// first.
-inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
-                         const std::string& title) {
-    createWindow(window, width, height, title, centredCorner(width, height));
 }
 
 }  // namespace tessolin::sfc

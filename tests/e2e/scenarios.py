@@ -24,6 +24,7 @@ import select
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import tty
@@ -72,7 +73,7 @@ FRAME_SLACK = 40
 def expect_first_frame(s, image, pictures, size=(650, 550)):
     """What the first frame shows with the pointer outside the window: the
     whole window on the screen at its size, centred, air in every cell, the
-    palette's six items without a ring, three lines of status text, no
+    palette's items without a ring, three lines of status text, no
     readout and no outline."""
     left, top, width, height = s.server.geometry(s.window)
     check((width, height) == size, "first frame: the window is %dx%d, not %dx%d"
@@ -89,12 +90,15 @@ def expect_first_frame(s, image, pictures, size=(650, 550)):
     expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                      "first frame: air in every cell, black gaps")
     expect_no_faults(im.palette_faults(image, pictures),
-                     "first frame: the six palette items, no ring")
-    lines = im.ink_rows(image, im.STATUS_BOX)
-    check(len(lines) == 3 and lines[0][0] >= 5,
-          "first frame: three status lines from y = 5, found rows %s" % lines)
-    check(im.ink_width(image, (470, 5, 650, 22)) > 100,
-          "first frame: the status text's first line is missing or short")
+                     "first frame: the palette's %d items, no ring" % len(pictures))
+    # The status text at its place, whatever its words: three lines below
+    # y = 5, each from its left edge.
+    lines = im.text_lines(image, im.STATUS_BOX)
+    check(len(lines) == 3 and lines[0][0] >= 5
+          and all(0 <= left - im.STATUS_LEFT <= 3 for _, _, left, _ in lines),
+          "first frame: the status text's three lines (\"selected element: \", \"display "
+          "mode: \", \"FPS: \") below y = 5, each from x = %d; found lines (top, bottom, "
+          "left, right) %s" % (im.STATUS_LEFT, lines))
     check(not im.readout_shown(image) and not im.red_pixels(image),
           "first frame with the pointer outside: no readout and no outline")
 
@@ -173,11 +177,12 @@ def runtime_libraries(s):
 
 
 def scripted_session(s):
-    s.select(0)
+    s.select("sand")
     s.drag([im.centre(x, 5) for x in range(5, 20, 2)])
-    for index, where in ((2, (30, 10)), (1, (40, 30)), (3, (10, 45)), (4, (30, 45)), (5, (40, 30))):
-        s.select(index)
-        s.stamp(*where, keys=("Shift_L",) if index in (3, 4) else ())
+    for name, where in (("water", (30, 10)), ("rock", (40, 30)), ("heat", (10, 45)),
+                        ("cool", (30, 45)), ("none", (40, 30))):
+        s.select(name)
+        s.stamp(*where, keys=("Shift_L",) if name in ("heat", "cool") else ())
     s.wheel(4)
     s.wheel(-8)
     s.hold_keys(["2"])
@@ -207,6 +212,14 @@ def not_under_wine(reason):
     return mark
 
 
+def only_under_wine(reason):
+    """Marks a scenario that runs only under Wine, and why."""
+    def mark(test):
+        test.only_under_wine = reason
+        return test
+    return mark
+
+
 def sanitizer_build_only(test):
     """Marks a scenario that needs the sanitizer build's program."""
     test.sanitizer_build_only = True
@@ -218,6 +231,8 @@ def why_not_here(test, options):
     method = getattr(test, test._testMethodName)
     if options.wine_run and getattr(method, "not_under_wine", None):
         return "cannot run under Wine: " + method.not_under_wine
+    if not options.wine_run and getattr(method, "only_under_wine", None):
+        return "runs only under Wine: " + method.only_under_wine
     if getattr(method, "sanitizer_build_only", False) and not options.sanitize_build:
         return "needs the sanitizer build (TESSOLIN_SANITIZE=%s)" % options.sanitize
     return None
@@ -281,9 +296,10 @@ class Scenarios(Scenario):
         to rest on the bottom rows, the right button erasing, the close button."""
         with self.session() as s:
             s.start()
-            s.select(0)
+            s.select("sand")
             image = s.shot("sand-selected")
-            expect_no_faults(im.palette_faults(image, im.standard_pictures(s.run_dir), selected=0),
+            expect_no_faults(im.palette_faults(image, im.standard_pictures(s.run_dir),
+                                               selected="sand"),
                              "after the click on sand: a white ring around sand only")
 
             s.set_paused(True)
@@ -349,7 +365,7 @@ class Scenarios(Scenario):
         """Water poured on the top of a staircase of rock runs down it sideways."""
         with self.session() as s:
             s.start()
-            s.select(1)
+            s.select("rock")
             s.set_paused(True)
             steps = [(2 + 5 * k, 25 + k) for k in range(10)]
             s.drag([im.centre(*c) for c in steps], pause=0.2)
@@ -359,7 +375,7 @@ class Scenarios(Scenario):
             check(im.cells_of(grid, "rock") == rock,
                   "the rock staircase is not where it was painted")
 
-            s.select(2)
+            s.select("water")
             s.stamp(4, 18)
             poured = im.footprint(4, 18)
             grid = s.grid("water-poured")
@@ -385,12 +401,12 @@ class Scenarios(Scenario):
         with self.session() as s:
             s.start()
             hot, cold = (10, 47), (38, 47)
-            s.select(1)
+            s.select("rock")
             s.set_paused(True)
             for cx, cy in (hot, cold):
                 s.stamp(cx - 5, cy)
                 s.stamp(cx + 5, cy)
-            s.select(2)
+            s.select("water")
             s.stamp(*hot)
             s.stamp(*cold)
             pool = {"hot": im.footprint(*hot), "cold": im.footprint(*cold)}
@@ -398,8 +414,8 @@ class Scenarios(Scenario):
             check(im.cells_of(grid, "water") == pool["hot"] | pool["cold"],
                   "the two pools of water are not where they were painted")
 
-            def hold_tool(index, where, until, what, label, longer=0.0):
-                s.select(index)
+            def hold_tool(name, where, until, what, label, longer=0.0):
+                s.select(name)
                 s.move(*im.centre(*where))
                 try:
                     with s.held(["Shift_L"], [1]):
@@ -411,7 +427,7 @@ class Scenarios(Scenario):
                     s.move(*im.OFF_GRID)
 
             s.set_paused(False)
-            grid = im.read_grid(hold_tool(3, hot, lambda g: im.cells_of(g, "steam"),
+            grid = im.read_grid(hold_tool("heat", hot, lambda g: im.cells_of(g, "steam"),
                                           "steam over the heated pool", "steam"))
             grid_only(grid, ["air", "rock", "water", "steam"])
             water, steam = im.cells_of(grid, "water"), im.cells_of(grid, "steam")
@@ -421,7 +437,7 @@ class Scenarios(Scenario):
 
             # Held until the whole pool is ice and a little longer, so that every
             # cell is far below freezing and stays ice after the tool lets go.
-            hold_tool(4, cold, lambda g: pool["cold"] <= im.cells_of(g, "ice"),
+            hold_tool("cool", cold, lambda g: pool["cold"] <= im.cells_of(g, "ice"),
                       "the cooled pool to freeze", "ice", longer=0.5)
             s.settle(1.0)
             later = s.grid("ice-later")
@@ -476,18 +492,14 @@ class Scenarios(Scenario):
                                 "the readout to go over the palette", label="over-palette")
             check(not im.red_pixels(image), "an outline with the pointer over the palette")
 
-            # The readout names the cell under the pointer: "sand" is wider than "air".
-            s.select(0)
+            # The readout names the cell under the pointer.
+            s.select("sand")
             s.set_paused(True)
             s.stamp(10, 10)
-            first_line = (550, 488, 650, 508)
             s.move(*im.centre(20, 20))
             air = s.wait_shot(im.readout_shown, "the readout over air", label="readout-air")
             s.move(*im.centre(10, 10))
-            air_width = im.ink_width(air, first_line)
-            sand = s.wait_shot(lambda img: im.ink_width(img, first_line) > air_width + 5,
-                               "the readout to name the sand under the pointer",
-                               label="readout-sand")
+            sand = expect_readout_changes(s, air, "sand", (10, 10), "readout-sand")
             check(im.ink_rows(sand, im.READOUT_BOX)[-2:] == im.ink_rows(air, im.READOUT_BOX)[-2:],
                   "the readout moved between cells")
             s.hold_keys(["Escape"])
@@ -519,7 +531,7 @@ class Scenarios(Scenario):
             # margins of 45 pixels left and right.
             image = resized(800, 600, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], limit=1))
             check(im.fit(800, 600) == (45, 0, 709, 600), "800x600 fits %s" % (im.fit(800, 600),))
-            s.select(1, button=2)  # any button selects
+            s.select("rock", button=2)  # any button selects
             s.set_paused(True)
             for margin in ((20, 300), (780, 300), (20, 590)):
                 s.move_pixel(*margin)
@@ -527,7 +539,8 @@ class Scenarios(Scenario):
                     with s.held(buttons=[button]):
                         time.sleep(0.3)
             s.move_screen(1599, 1199)
-            expect_no_faults(im.palette_faults(s.shot("margins-pressed"), im.scaled(pictures), selected=1),
+            expect_no_faults(im.palette_faults(s.shot("margins-pressed"), im.scaled(pictures),
+                                               selected="rock"),
                              "presses in the margins changed the selection")
             s.stamp(20, 20)
             s.move_screen(1599, 1199)
@@ -543,8 +556,9 @@ class Scenarios(Scenario):
             resized(1500, 1100, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], rock, limit=1))
             resized(325, 275, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], rock, limit=1))
             image = resized(650, 550, lambda img: im.grid_faults(img, im.MATERIALS["air"], rock, limit=1))
-            expect_no_faults(im.palette_faults(image, pictures, selected=1), "650x550 again: the palette")
-            s.select(0)
+            expect_no_faults(im.palette_faults(image, pictures, selected="rock"),
+                             "650x550 again: the palette")
+            s.select("sand")
             s.hold_keys(["Escape"])
             s.expect_clean_exit("Escape")
 
@@ -614,7 +628,7 @@ class Scenarios(Scenario):
         x = 550 still paints."""
         with self.session() as s:
             s.start()
-            s.select(0)
+            s.select("sand")
             s.set_paused(True)
             for corner in ((0, 0), (1599, 0), (0, 1199), (1599, 1199)):
                 s.move_screen(*corner)
@@ -652,7 +666,7 @@ class Scenarios(Scenario):
                         "the material view")
 
             # Sand poured from one place for a second and a half, then left to settle.
-            s.select(0)
+            s.select("sand")
             s.press_at(*im.centre(25, 3), 1.5)
             s.move(*im.OFF_GRID)
             grid = im.read_grid(s.wait_shot(lambda img: at_rest(im.read_grid(img), "sand"),
@@ -711,13 +725,13 @@ class Scenarios(Scenario):
     def test_quick_presses(self):
         """Presses held for 30 ms, less than a frame, each act once: clicks with
         a brush of size 1 paint each its own grain, also two clicks that fall
-        into one frame, taps of F step once while
-        paused, of Space toggle the pause, of 1 and 2 switch the view. Space
-        held under the X server's key repeat toggles at its held rate and no
-        more after it is let go. A tap of Escape ends the program."""
+        into one frame; taps of F step once while paused, of Space toggle the
+        pause, of 1 and 2 switch the view. Space held under the X server's key
+        repeat toggles at its held rate and no more after it is let go. A tap
+        of Escape ends the program."""
         with self.session() as s:
             s.start()
-            s.select(0)
+            s.select("sand")
             s.wheel(-10)  # brush 5 down to its smallest, 1
             s.set_paused(True)
             # Apart by 9 columns and 8 rows, so that no grain meets another in
@@ -809,7 +823,7 @@ class Scenarios(Scenario):
         then Escape on top ends the program at once."""
         with self.session() as s:
             s.start()
-            s.select(3)
+            s.select("heat")
             s.move(*im.centre(25, 25))
             with s.held(EVERY_KEY, [1, 3]):
                 # 1 and 2 together give the temperature map; heat and erase
@@ -890,12 +904,13 @@ class BadIcon(Scenario):
                              "%s %s: the column of %d items" % (case, icon, len(pictures)))
             expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                              "%s %s: the grid" % (case, icon))
-            last = len(names) - 1
-            s.select(last, count=len(names), button=3)
-            s.click(*im.item_centre(last + 1, count=len(names)))  # below the column
+            last = names[-1]
+            s.select(last, items=names, button=3)
+            s.click(*im.item_centre(len(names), count=len(names)))  # below the column
             s.settle(0.3)
-            expect_no_faults(im.palette_faults(s.shot("last-selected"), pictures, selected=last),
-                             "%s %s: selecting the last item" % (case, icon))
+            expect_no_faults(im.palette_faults(s.shot("last-selected"), pictures, selected=last,
+                                               names=names),
+                             "%s %s: selecting the last item, %s" % (case, icon, last))
             s.hold_keys(["Escape"])
             rc = s.wait_exit()
             check(rc == 0, "%s %s: exit status %d" % (case, icon, rc))
@@ -978,9 +993,9 @@ class Desktop(Scenario):
             expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
             # A block of rock, cells 16-20 of rows 28-32, for a right button to
             # erase, with air to its right for a left button to paint sand into.
-            s.select(1)
+            s.select("rock")
             s.stamp(18, 30)
-            s.select(0)
+            s.select("sand")
             before = s.grid("before")
             check(im.cells_of(before, "rock") == im.footprint(18, 30), "the rock block is missing")
             left, top = s.origin()
@@ -1057,7 +1072,7 @@ class Desktop(Scenario):
                     # A bare server has nothing that focuses a window on a
                     # click; Wine activates its windows itself.
                     h.give_focus(s, s.window)
-                s.select(2)
+                s.select("water")
                 check(h.focused_window(s.server) in (s.window, s.frame),
                       "Tessolin does not have the focus after the click on it")
                 s.hold_keys(["2"])
@@ -1122,11 +1137,11 @@ class Desktop(Scenario):
             s.server.run("wmctrl", "-r", "Tessolin", "-e", "0,-1,-1,900,700")
             s.wait_shot(lambda img: (img.width, img.height) == (900, 700),
                         "the window at 900x700", label="resized", raw=True)
-            for index in (2, 0):
-                s.select(index)
+            for name in ("water", "sand"):
+                s.select(name)
                 expect_no_faults(im.palette_faults(s.shot(), im.scaled(im.standard_pictures(s.run_dir)),
-                                                   selected=index),
-                                 "at 900x700: the ring around item %d only" % index)
+                                                   selected=name),
+                                 "at 900x700: the ring around %s only" % name)
             s.set_paused(True)
             s.stamp(30, 40)
             sand = im.cells_of(s.grid("painted"), "sand")
@@ -1220,6 +1235,164 @@ class Desktop(Scenario):
                 s.hold_keys(["Escape"])
                 s.expect_clean_exit("Escape")
 
+    # The monitors side by side, where the pointer is at the start, and the
+    # monitor (its index) that the window should open on.
+    MONITOR_CASES = [
+        (("1920x1080", "1920x1080"), (100, 100), 0),
+        (("1920x1080", "1920x1080"), (2500, 500), 1),
+        (("2560x1440", "1920x1080"), (100, 1300), 0),
+        (("2560x1440", "1920x1080"), (3000, 100), 1),
+        (("1920x1080", "2560x1440"), (100, 100), 0),
+        (("1920x1080", "2560x1440"), (4000, 1300), 1),
+    ]
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_two_monitors(self):
+        """Two monitors joined by Xinerama, under openbox: the window opens
+        centred in the work area of the monitor under the pointer, wholly
+        on it; F11 fills that monitor and F11 again gives the window back
+        where it was; on the right-hand monitor, maximised, F11 and back
+        leave it maximised there."""
+        for monitors, pointer, index in self.MONITOR_CASES:
+            what = "%s, the pointer at %s" % (" beside ".join(monitors), pointer)
+            desktop = lambda screen, monitors=monitors: h.Monitors(monitors)  # noqa: E731
+            with self.session(window_manager=h.Openbox(), desktop=desktop) as s:
+                mx, my, mw, mh = s.server.monitors[index]
+                s.start(pointer=pointer)
+                left, right, top, bottom = h.wait_until(lambda: h.frame_extents(s.server, s.window),
+                                                        10, "the window's frame")
+                expected = (mx + (mw - left - right - 650) // 2 + left,
+                            my + (mh - top - bottom - 550) // 2 + top, 650, 550)
+                box = s.server.geometry(s.window)
+                print("%s: the window is at %s, its frame %s" % (what, box, (left, right, top, bottom)))
+                check(box == expected, "%s: the window opened at %s, not %s, centred on monitor %d %s"
+                      % (what, box, expected, index, s.server.monitors[index]))
+                s.shot("first-frame")
+                switch_full_screen(s, s.server.monitors[index])
+                expect_grid(s, {}, "%s: full screen on monitor %d" % (what, index), label="full-screen")
+                switch_full_screen(s, box)
+                if index == 1:
+                    s.server.run("wmctrl", "-r", "Tessolin", "-b", "add,maximized_vert,maximized_horz")
+                    # Maximised, openbox draws no border beside the window.
+                    maximised = wait_geometry(s, lambda g: g[2] == mw, "maximised")
+                    check(maximised[0] == mx, "%s: maximised at %s, not on monitor %d"
+                          % (what, maximised, index))
+                    switch_full_screen(s, s.server.monitors[index])
+                    back = switch_full_screen(s, maximised)
+                    print("%s: maximised at %s, back from full screen at %s, maximised: %s"
+                          % (what, maximised, back, maximised_state(s)))
+                    check(maximised_state(s), "%s: back from full screen, no longer maximised" % what)
+                end_by_escape(s)
+
+    @not_under_wine("Weston's Xwayland runs X11 programs")
+    def test_two_monitors_wayland(self):
+        """Weston with two outputs of 1600 x 1200 side by side, the pointer
+        on the first: the window opens centred on that output (weston
+        frames it below and right of the corner it asks for), not across
+        the join."""
+        outputs = lambda screen: h.Weston(screen, outputs=2)  # noqa: E731
+        with self.session(desktop=outputs) as s:
+            monitors = s.server.run("xrandr", "--listmonitors").decode()
+            check(monitors.startswith("Monitors: 2"), "Xwayland lists %r" % monitors)
+            # Pictures come from the first output only: the window is found
+            # and measured, not looked at.
+            s.start(wait_window=False)
+            s.window = s.find_window()
+            left, top, width, height = s.server.geometry(s.window)
+            centred = ((1600 - width) // 2, (1200 - height) // 2)
+            print("the window is at %s, centred would be %s" % ((left, top, width, height), centred))
+            check((width, height) == (650, 550) and 0 <= left - centred[0] <= FRAME_SLACK
+                  and 0 <= top - centred[1] <= FRAME_SLACK and left + width <= 1600,
+                  "the window at %s is not centred on the first output, at %s or up to %d pixels "
+                  "right and down in a frame" % ((left, top, width, height), centred, FRAME_SLACK))
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_start_held_back(self):
+        """A window manager that does not show the window: openbox stopped
+        (SIGSTOP) for the whole start makes the program say so on standard
+        error and exit 1 within half a minute; one that misses the first
+        request and answers the next shows the window, which then draws and
+        closes by the close button."""
+        with self.session(window_manager=h.Openbox()) as s:
+            os.kill(s.window_manager.process.pid, signal.SIGSTOP)
+            try:
+                started = time.monotonic()
+                s.start(wait_window=False)
+                rc = s.wait_exit(30)
+                took = time.monotonic() - started
+            finally:
+                os.kill(s.window_manager.process.pid, signal.SIGCONT)
+            print("openbox stopped: status %d after %.1f s, stderr %r" % (rc, took, s.stderr()))
+            check(rc == 1, "openbox stopped: exit status %d, not 1" % rc)
+            check(s.stderr().startswith("Tessolin: the window was not shown") and
+                  s.stderr().endswith("\n") and s.stderr().count("\n") == 1,
+                  "openbox stopped: stderr %r" % s.stderr())
+        late = h.MissesFirstMap()
+        with self.session(window_manager=late) as s:
+            s.start()
+            check(list(late.requests.values()) == [2],
+                  "the window asked to be shown %s times, not twice" % list(late.requests.values()))
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
+            s.close_button()
+            s.expect_clean_exit("the close button")
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_starts_with_openbox(self):
+        """100 starts, each on a new X server with openbox started at the
+        same moment as the program: every start either shows the window,
+        which a close request then ends with status 0, or ends with status
+        1 and the message that the window was not shown; none hangs."""
+        starts = 100
+        with self.session(need_display=False) as s:
+            def one(_):
+                server = h.XServer()
+                manager = h.Openbox()
+                try:
+                    manager.process = h.start_process(
+                        ["openbox", "--sm-disable", "--config-file", manager.CONFIG], env=server.env,
+                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL)
+                    err = tempfile_for(s)
+                    program = h.start_process([s.path("tessolin")], cwd=s.run_dir, env=server.env,
+                                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                              stderr=err)
+                    try:
+                        deadline = time.monotonic() + 30
+                        found = []
+                        while program.poll() is None and time.monotonic() < deadline:
+                            found = server.run("xdotool", "search", "--onlyvisible", "--name",
+                                               "^Tessolin$", check_rc=False).split()
+                            if found:
+                                time.sleep(0.3)
+                                server.send_close_request(int(found[0]))
+                                break
+                            time.sleep(0.1)
+                        try:
+                            rc = program.wait(max(1.0, deadline - time.monotonic()))
+                        except subprocess.TimeoutExpired:
+                            return ("hang",)
+                        err.seek(0)
+                        return ("shown" if found else "not shown", rc, err.read().decode())
+                    finally:
+                        h.stop(program)
+                        err.close()
+                finally:
+                    manager.stop()
+                    server.stop()
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                results = list(pool.map(one, range(starts)))
+            shown = [r for r in results if r[0] == "shown"]
+            refused = [r for r in results if r[0] == "not shown"]
+            print("\n%d starts: %d shown, %d not shown, %d hung" % (
+                starts, len(shown), len(refused), sum(1 for r in results if r[0] == "hang")))
+            faults = ["start %d: %s" % (i, r) for i, r in enumerate(results)
+                      if not (r[0] == "shown" and r[1:] == (0, "")
+                              or r[0] == "not shown" and r[1] == 1
+                              and r[2].startswith("Tessolin: the window was not shown"))]
+            expect_no_faults(faults, "starts with openbox started at the same moment")
+
     def test_minimised(self):
         """Minimised under openbox (under Wine, by the minimise button of
         Wine's caption), each frame still steps the world, at most once per
@@ -1228,7 +1401,7 @@ class Desktop(Scenario):
         long enough has come to rest on the bottom rows."""
         with self.session(window_manager=None if self.options.wine_run else h.Openbox()) as s:
             s.start()
-            s.select(0)
+            s.select("sand")
 
             def lowest_sand(grid):
                 return max((y for _, y in im.cells_of(grid, "sand")), default=None)
@@ -1288,8 +1461,7 @@ class Desktop(Scenario):
 # --- the picture at other sizes, and full screen --------------------------------------
 
 AIR = im.MATERIALS["air"]
-READOUT_FIRST_LINE = (550, 488, 650, 508)  # the readout's first line: the cell's material
-ICON_ITEMS = (3, 4, 5)  # heat, cool, none
+ICON_ITEMS = list(im.ICON_FILES)  # the palette's tools, shown by their icons
 
 
 class FrameCounter(h.Native):
@@ -1372,13 +1544,12 @@ def expect_grid(s, cells, what, label=None):
         raise
 
 
-def paint_at(s, cells, index, cell, quick=False):
+def paint_at(s, cells, name, cell, quick=False):
     """Selects a material of the palette by a click (s.select waits for the
     ring) and paints it around a cell of the paused world, by a press held
     for a few frames or by a quick click; the painted cells are added to
     `cells`, and the whole grid must show them."""
-    s.select(index)
-    name = im.PALETTE_ORDER[index]
+    s.select(name)
     if quick:
         s.click(*im.centre(*cell))
     else:
@@ -1390,24 +1561,34 @@ def paint_at(s, cells, index, cell, quick=False):
                        % (size, name, "clicked" if quick else "painted", cell))
 
 
-def expect_readout_and_outline(s, square, size):
+def expect_readout_changes(s, air, material, cell, label):
+    """Waits for the readout's first line, which showed "air" in the
+    picture `air`, to show something else: the name of the material at the
+    cell under the pointer."""
+    before = im.box_picture(air, im.READOUT_FIRST_LINE)
+    return s.wait_shot(lambda img: im.readout_shown(img)
+                       and im.box_picture(img, im.READOUT_FIRST_LINE) != before,
+                       "the readout's first line to name the %s at cell %s instead of \"air\""
+                       % (material, cell), label=label)
+
+
+def expect_readout_and_outline(s, square, size, material):
     """Over the corner cell of a painted square the readout names its
-    material (wider than "air") and the brush outline is drawn around that
-    cell; over the air cell beside it the readout says air again."""
+    material instead of air and the brush outline is drawn around that
+    cell; over the air cell beside it the readout shows air again, as it
+    did."""
     cx, cy = square
     corner, beside = (cx + 2, cy + 2), (cx + 3, cy + 2)
     s.move(*im.centre(*beside))
     air = s.wait_shot(im.readout_shown, "the readout over the air at cell %s" % (beside,))
-    air_width = im.ink_width(air, READOUT_FIRST_LINE)
     s.move(*im.centre(*corner))
-    image = s.wait_shot(lambda img: im.ink_width(img, READOUT_FIRST_LINE) > air_width + 5,
-                        "the readout to name the material at cell %s" % (corner,), label="readout")
+    image = expect_readout_changes(s, air, material, corner, "readout")
     expect_no_faults(im.outline_faults(image, *corner, size),
                      "the brush outline around cell %s" % (corner,))
     s.move(*im.centre(*beside))
-    s.wait_shot(lambda img: im.readout_shown(img)
-                and abs(im.ink_width(img, READOUT_FIRST_LINE) - air_width) <= 1,
-                "the readout to name the air at cell %s again" % (beside,))
+    s.wait_shot(lambda img: im.box_picture(img, im.READOUT_FIRST_LINE)
+                == im.box_picture(air, im.READOUT_FIRST_LINE),
+                "the readout's first line to show \"air\" at cell %s again, as before" % (beside,))
     park_pointer(s)
 
 
@@ -1416,8 +1597,8 @@ def icon_colours(picture):
     A texture lost in a switch of the window draws a plain square instead."""
     left, top = im.column_place(*im.PICTURE, len(im.PALETTE_ORDER))
     found = []
-    for index in ICON_ITEMS:
-        item_top = top + index * im.ITEM_PITCH
+    for name in ICON_ITEMS:
+        item_top = top + im.item_index(name) * im.ITEM_PITCH
         colours = [c for _, _, c in im.pixels(picture, (left, item_top, left + im.ITEM,
                                                         item_top + im.ITEM))]
         mean = tuple(sum(c[i] for c in colours) / len(colours) for i in range(3))
@@ -1433,10 +1614,10 @@ def expect_icons(picture, reference, what):
     """The icons look as in the reference picture's: about the same mean
     colour, and many colours, not a plain square."""
     faults = []
-    for index, (mean, count), (want, _) in zip(ICON_ITEMS, icon_colours(picture), reference):
+    for name, (mean, count), (want, _) in zip(ICON_ITEMS, icon_colours(picture), reference):
         if count < 8 or any(abs(a - b) > 20 for a, b in zip(mean, want)):
-            faults.append("icon %d: mean colour %s in %d colours, not about %s"
-                          % (index, rounded(mean), count, rounded(want)))
+            faults.append("the %s icon: mean colour %s in %d colours, not about %s"
+                          % (name, rounded(mean), count, rounded(want)))
     expect_no_faults(faults, what)
 
 
@@ -1466,34 +1647,58 @@ def take_focus(s):
         h.give_focus(s, s.window)
 
 
-def switch_full_screen(s, box=None, timeout=15.0):
-    """F11 with the focus on the window; the program makes a new window for
-    it. Waits for that window, and with `box` (x, y, width, height) for it
-    to lie there; then gives it the focus (on a bare server nothing else
-    would) and returns its box."""
-    take_focus(s)
-    before = s.frame
-    s.x("key", "F11")
+def follow_window(s, predicate, what, timeout=15.0):
+    """Waits until there is one Tessolin window and predicate(its box)
+    holds, and makes it the session's window: a switch to or from full
+    screen may keep the window or make a new one, as the system does it.
+    Returns its box."""
+    seen = []
 
-    def new_window():
+    def found():
         s.expect_running()
-        others = [w for w in tessolin_frames(s) if w != before]
-        return others[0] if len(others) == 1 and before not in tessolin_frames(s) else None
-    s.frame = h.wait_until(new_window, timeout, "the new window after F11")
-    s.window = h.wait_until(lambda: s.host.client_area(s.server, s.frame), timeout,
-                          "the client area of the new window")
-    if box is not None:
-        seen = []
-
-        def placed():
-            seen[:] = [s.server.geometry(s.window)]
-            return seen[0] == tuple(box)
+        frames = tessolin_frames(s)
         try:
-            h.wait_until(placed, timeout, "the window at %s" % (box,))
-        except h.CheckFailed:
-            raise h.CheckFailed("after F11 the window is at %s, not %s" % (seen[0], tuple(box)))
+            window = s.host.client_area(s.server, frames[0]) if len(frames) == 1 else None
+            if window is None:
+                return None
+            seen[:] = [s.server.geometry(window)]
+        except h.CheckFailed:  # a window that was replaced has gone since the search
+            return None
+        return (frames[0], window) if predicate(seen[0]) else None
+    try:
+        s.frame, s.window = h.wait_until(found, timeout, what)
+    except h.CheckFailed:
+        raise h.CheckFailed("the window is at %s, not %s" % (seen[0] if seen else None, what))
+    return seen[0]
+
+
+def switch_full_screen(s, box=None, timeout=15.0):
+    """F11 with the focus on the window. Waits until the window lies at
+    `box` (x, y, width, height), or without a box until it has moved or
+    changed its size (follow_window); then gives it the focus (on a bare
+    server nothing else would) and returns its box."""
+    take_focus(s)
+    before = s.server.geometry(s.window)
+    s.x("key", "F11")
+    if box is not None:
+        follow_window(s, lambda g: g == tuple(box), "at %s after F11" % (tuple(box),), timeout)
+    else:
+        follow_window(s, lambda g: g != before, "elsewhere than %s after F11" % (before,), timeout)
     take_focus(s)
     return s.server.geometry(s.window)
+
+
+def maximised_state(s):
+    """Whether the window manager has the window maximised both ways
+    (_NET_WM_STATE)."""
+    out = s.server.run("xprop", "-id", s.window, "_NET_WM_STATE", check_rc=False).decode()
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in out and "_NET_WM_STATE_MAXIMIZED_HORZ" in out
+
+
+def tempfile_for(s):
+    """A file for a program's standard error in the session's artifacts,
+    read back once it has ended."""
+    return tempfile.TemporaryFile(dir=s.artifacts)
 
 
 def expect_frame_limit(s, what, seconds=3.0):
@@ -1596,13 +1801,13 @@ class Scaling(Scenario):
                 wait_geometry(s, lambda g: g[2:] == (width, height), size)
                 expect_grid(s, cells, "%s: the grid at its scale, margins black" % size, label=size)
                 box = im.fit(width, height)
-                for index in range(len(im.PALETTE_ORDER)):
-                    s.select(index)
-                    expect_no_faults(im.palette_faults(s.shot(), pictures, selected=index),
-                                     "%s: after a click on item %d, its ring only" % (size, index))
-                paint_at(s, cells, 1, rock)
-                paint_at(s, cells, 0, sand, quick=True)
-                expect_readout_and_outline(s, rock, 5)
+                for name in im.PALETTE_ORDER:
+                    s.select(name)
+                    expect_no_faults(im.palette_faults(s.shot(), pictures, selected=name),
+                                     "%s: after a click on %s, its ring only" % (size, name))
+                paint_at(s, cells, "rock", rock)
+                paint_at(s, cells, "sand", sand, quick=True)
+                expect_readout_and_outline(s, rock, 5, "rock")
 
                 margins = margin_pixels(box)
                 if not margins:
@@ -1620,7 +1825,7 @@ class Scaling(Scenario):
                 park_pointer(s)
                 expect_grid(s, cells, "%s: presses in the margins at %s changed the grid"
                             % (size, margins), label=size + "-margins-pressed")
-                expect_no_faults(im.palette_faults(s.shot(), pictures, selected=0),
+                expect_no_faults(im.palette_faults(s.shot(), pictures, selected="sand"),
                                  "%s: presses in the margins changed the selection" % size)
             end_by_escape(s)
 
@@ -1648,15 +1853,15 @@ class Scaling(Scenario):
             take_focus(s)
             s.set_paused(True)
             cells = {}
-            paint_at(s, cells, 1, (10, 40))
+            paint_at(s, cells, "rock", (10, 40))
             picture = s.shot("windowed")
             icons, icon = icon_colours(picture), window_icon(s)
 
             check(im.fit(1920, 1080) == (322, 0, 1276, 1080), "1920x1080 fits %s"
                   % (im.fit(1920, 1080),))
-            selected = 1
-            for where, box, index, square in (("full screen", (0, 0, 1920, 1080), 2, (30, 20)),
-                                              ("back from full screen", windowed, 0, (25, 10))):
+            selected = "rock"
+            for where, box, name, square in (("full screen", (0, 0, 1920, 1080), "water", (30, 20)),
+                                             ("back from full screen", windowed, "sand", (25, 10))):
                 switch_full_screen(s, box)
                 park_pointer(s)
                 expect_grid(s, cells, "%s: the picture at the window's scale" % where,
@@ -1666,9 +1871,9 @@ class Scaling(Scenario):
                                  "%s: the palette, its selection kept" % where)
                 expect_icons(picture, icons, "%s: the palette's icons" % where)
                 check(window_icon(s) == icon, "%s: the window's icon changed" % where)
-                paint_at(s, cells, index, square)
-                selected = index
-                expect_readout_and_outline(s, square, 5)
+                paint_at(s, cells, name, square)
+                selected = name
+                expect_readout_and_outline(s, square, 5, name)
                 if isinstance(s.host, FrameCounter):
                     expect_frame_limit(s, where)
             end_by_escape(s)
@@ -1684,29 +1889,27 @@ class Scaling(Scenario):
         """50 resizes and 4 switches to and from full screen within about
         10 s while the left button, held over the grid, paints sand: the
         program keeps running, a rock square painted before it is still
-        whole after it, and Escape then ends the program with status 0 and
-        nothing on stderr."""
+        whole after it, F11 then fills the screen and F11 again gives the
+        window back, and Escape ends the program with status 0 and nothing
+        on stderr."""
         with self.session() as s:
             s.start()
             s.server.move_window(s.window, 0, 0)
             wait_geometry(s, lambda g: g[:2] == (0, 0), "at (0, 0)")
             take_focus(s)
             rock = (13, 40)
-            paint_at(s, {}, 1, rock)
-            s.select(0)
+            paint_at(s, {}, "rock", rock)
+            s.select("sand")
             # Over the grid at every size but the single pixel.
             s.move_screen(150, 120)
             switches = (10, 22, 34, 46)
             steps, pace = 50, 0.18
             started = time.monotonic()
 
-            windows = {s.frame}
-
             def each_window(*command):
-                # The window of the moment: a switch replaces it, maybe
+                # The window of the moment: a switch may replace it, maybe
                 # between the search and the command, which then fails.
                 for window in tessolin_frames(s):
-                    windows.add(window)
                     s.server.run("xdotool", *command[:1], window, *command[1:], check_rc=False)
             with s.held(buttons=[1]):
                 for step in range(steps):
@@ -1718,10 +1921,6 @@ class Scaling(Scenario):
                     time.sleep(max(0.0, started + (step + 1) * pace - time.monotonic()))
             print("%d resizes and %d switches in %.1f s" % (steps, len(switches),
                                                            time.monotonic() - started))
-            # Each switch makes a new window.
-            check(len(windows) == len(switches) + 1,
-                  "the storm saw %d windows, not %d" % (len(windows), len(switches) + 1))
-
             def one_window():
                 s.expect_running()
                 ids = tessolin_frames(s)
@@ -1740,7 +1939,11 @@ class Scaling(Scenario):
                       if grid[c[0]][c[1]] != "rock"]
             expect_no_faults(faults, "the rock square after the storm")
             check(im.cells_of(grid, "sand"), "the held button painted no sand during the storm")
-            take_focus(s)
+            # An even number of switches leaves the window windowed: F11
+            # fills the screen, and F11 again gives the window back as it is.
+            windowed = s.server.geometry(s.window)
+            switch_full_screen(s, (0, 0) + screen_size(s))
+            switch_full_screen(s, windowed)
             end_by_escape(s)
 
 
@@ -1756,8 +1959,8 @@ class DesktopScaling(Scenario):
         window its place and size again; maximised, the picture fills the
         screen's height and a click and painting land under the pointer;
         F11 from there shows the picture at 1080 / 550, where painting lands
-        too, and F11 again a window wholly on the screen with the picture at
-        its scale."""
+        too, and F11 again the window maximised as it was; un-maximised, it
+        has its size and place from before."""
         with self.session(window_manager=h.Openbox(), screen="1920x1080x24") as s:
             s.start()
             cells = {}
@@ -1782,24 +1985,72 @@ class DesktopScaling(Scenario):
                   "maximised: the picture %s does not fill the window's height %d"
                   % (im.fit(width, height), height))
             expect_grid(s, cells, "maximised", label="maximised")
-            paint_at(s, cells, 0, (20, 30))
-            paint_at(s, cells, 2, (35, 30), quick=True)
+            paint_at(s, cells, "sand", (20, 30))
+            paint_at(s, cells, "water", (35, 30), quick=True)
 
             switch_full_screen(s, (0, 0, 1920, 1080))
             expect_grid(s, cells, "full screen from maximised", label="full-screen-from-maximised")
-            paint_at(s, cells, 1, (10, 12))
-            x, y, width, height = switch_full_screen(s)
-            extents = h.wait_until(lambda: h.frame_extents(s.server, s.window), 10,
-                                   "the frame of the window back from full screen")
-            left, right, top, bottom = extents
-            print("maximised at %s; back from full screen at %s, frame %s"
-                  % (maximised, (x, y, width, height), extents))
-            check(x - left >= 0 and y - top >= 0 and x + width + right <= 1920
-                  and y + height + bottom <= 1080,
-                  "back from full screen the window %s with its frame %s is not wholly on the "
-                  "screen" % ((x, y, width, height), extents))
-            expect_grid(s, cells, "back from full screen to the maximised size",
-                        label="back-from-maximised")
+            paint_at(s, cells, "rock", (10, 12))
+            back = switch_full_screen(s, maximised)
+            print("maximised at %s; back from full screen at %s" % (maximised, back))
+            check(maximised_state(s), "back from full screen the window is no longer maximised")
+            expect_grid(s, cells, "back from full screen, maximised", label="back-maximised")
+            # Un-maximised, it has the size and place from before it was
+            # maximised.
+            s.server.run("wmctrl", "-r", "Tessolin", "-b", "remove,maximized_vert,maximized_horz")
+            wait_geometry(s, lambda g: g == moved, "%s, as before it was maximised" % (moved,))
+            expect_grid(s, cells, "un-maximised", label="unmaximised")
+            end_by_escape(s)
+
+    @only_under_wine("with no window manager, Wine draws and maximises its windows itself")
+    def test_full_screen_maximised(self):
+        """Under Wine on a 1920 x 1080 screen: maximised by the caption's
+        button, F11 fills the screen, and F11 again gives the window back
+        maximised, where painting lands under the pointer; restored by the
+        same button, it has its size and place from before."""
+        with self.session(screen="1920x1080x24") as s:
+            s.start()
+            first = s.server.geometry(s.window)
+            s.host.maximise(s)
+            maximised = wait_geometry(s, lambda g: g[2] > first[2] and g[3] > first[3], "maximised")
+            take_focus(s)
+            s.set_paused(True)
+            cells = {}
+            switch_full_screen(s, (0, 0, 1920, 1080))
+            back = switch_full_screen(s, maximised)
+            print("first at %s, maximised at %s, back from full screen at %s"
+                  % (first, maximised, back))
+            park_pointer(s)
+            paint_at(s, cells, "sand", (20, 30))
+            s.host.maximise(s)
+            wait_geometry(s, lambda g: g == first, "%s, as before it was maximised" % (first,))
+            expect_grid(s, cells, "restored", label="restored")
+            end_by_escape(s)
+
+    @not_under_wine("Weston's Xwayland runs X11 programs")
+    def test_full_screen_wayland(self):
+        """Under weston: five times F11 and back; in full screen the window
+        covers the output, and each time back it has its size and place
+        again, to within 2 pixels in all."""
+        with self.session(desktop=h.Weston) as s:
+            s.start()
+            first = s.server.geometry(s.window)
+            h.give_focus(s, s.window)
+            width, height = screen_size(s)
+            places = []
+            for _ in range(5):
+                s.x("key", "F11")
+                follow_window(s, lambda g: g == (0, 0, width, height), "full screen")
+                s.x("key", "F11")
+                back = follow_window(s, lambda g: g[2:] == first[2:], "at its size again")
+                places.append(back[:2])
+                h.give_focus(s, s.window)
+            print("first at %s; back from full screen at %s" % (first[:2], places))
+            drift = abs(places[-1][0] - first[0]) + abs(places[-1][1] - first[1])
+            check(drift <= 2, "after five round trips the window moved from %s to %s"
+                  % (first[:2], places[-1]))
+            park_pointer(s)
+            expect_grid(s, {}, "back from full screen under weston", label="back")
             end_by_escape(s)
 
 
@@ -1837,7 +2088,9 @@ def main():
     Scenario.options = options
     every = scenarios()
     if options.list:
-        print(";".join(name for name, test in every.items() if not why_not_here(test, options)))
+        for name, test in every.items():
+            if not why_not_here(test, options):
+                print(name)
         return 0
     unknown = [name for name in options.scenarios if name not in every]
     if unknown or not options.program or not options.run_dir:

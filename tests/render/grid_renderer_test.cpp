@@ -1,5 +1,6 @@
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
+#include "render/sfml_colour.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
 #include "tests/support/pixels.hpp"
@@ -42,7 +43,7 @@ TEST(TemperatureRamp, GivesTheColourOfEachSegmentAndClampsAboveThreeThousand) {
         {5000.0f, {255, 255, 255, 255}},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(sameColour(temperatureColour(c.t), c.colour)) << "at " << c.t << " degrees";
+        EXPECT_TRUE(sameColour(toSfml(temperatureColour(c.t)), c.colour)) << "at " << c.t << " degrees";
     }
 }
 
@@ -61,7 +62,7 @@ TEST(MaterialColours, KnowsExactlyTheNineElements) {
     for (const auto& c : known) {
         const auto colour = materialColour(c.type);
         ASSERT_TRUE(colour.has_value()) << c.type;
-        EXPECT_TRUE(sameColour(*colour, c.colour)) << c.type;
+        EXPECT_TRUE(sameColour(toSfml(*colour), c.colour)) << c.type;
     }
     for (const char* unknown : {"", "none", "Sand", "AIR", "molten  glass", "glass "}) {
         EXPECT_FALSE(materialColour(unknown).has_value()) << '"' << unknown << '"';
@@ -75,8 +76,8 @@ void drawCellByCell(sf::RenderTarget& target, const World& world, bool temperatu
         for (std::int32_t y = 0; y < world.height; ++y) {
             const Cell& cell = world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             square.setPosition({static_cast<float>(x * 11), static_cast<float>(y * 11)});
-            square.setFillColor(temperatureView ? temperatureColour(cell.temperature)
-                                                : materialColour(cell.type).value_or(unknownColour));
+            square.setFillColor(toSfml(temperatureView ? temperatureColour(cell.temperature)
+                                                       : materialColour(cell.type).value_or(unknownColour)));
             target.draw(square);
         }
     }
@@ -93,8 +94,8 @@ void expectGrid(const sf::Image& image, const World& world, bool temperatureView
             sf::Color expected = sf::Color::Black;
             if (!outside && !gap) {
                 const Cell& cell = world.cells[px / 11][py / 11];
-                expected = temperatureView ? temperatureColour(cell.temperature)
-                                           : materialColour(cell.type).value_or(unknownColour);
+                expected = toSfml(temperatureView ? temperatureColour(cell.temperature)
+                                                  : materialColour(cell.type).value_or(unknownColour));
             }
             ASSERT_TRUE(sameColour(sfc::getPixel(image, px, py), expected))
                 << "pixel (" << px << ", " << py << ") of " << size.x << " x " << size.y;
@@ -230,7 +231,7 @@ TEST_F(GridDrawing, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
         CaptureStream out(std::cout);
         const sf::Image image = draw(world, false);
         EXPECT_EQ(out.text(), messages);
-        EXPECT_TRUE(sameColour(sfc::getPixel(image, 3 * 11 + 5, 7 * 11 + 5), unknownColour));
+        EXPECT_TRUE(sameColour(sfc::getPixel(image, 3 * 11 + 5, 7 * 11 + 5), toSfml(unknownColour)));
         expectGrid(image, world, false);
     }
     {
@@ -297,7 +298,7 @@ TEST_F(GridDrawing, AtEveryScaleCellsAreEqualSharpSquaresWithVisibleGaps) {
                 ASSERT_EQ(runs.size(), 50u) << (across ? "row " : "column ") << line;
                 for (std::size_t i = 0; i < runs.size(); ++i) {
                     const Cell& cell = across ? world.cells[i][line] : world.cells[line][i];
-                    EXPECT_TRUE(sameColour(runs[i].colour, materialColour(cell.type).value_or(unknownColour)))
+                    EXPECT_TRUE(sameColour(runs[i].colour, toSfml(materialColour(cell.type).value_or(unknownColour))))
                         << "cell " << i << " of line " << line;
                     if (i + 1 < runs.size()) {
                         EXPECT_GE(runs[i + 1].first, runs[i].first + runs[i].length + 1)
@@ -330,7 +331,7 @@ sf::Color pixelByTheRule(const World& world, double left, double top, double wid
     if (!cellAt(px + 0.5 - left, 650.0 / width, x) || !cellAt(py + 0.5 - top, 550.0 / height, y)) {
         return sf::Color::Black;
     }
-    return materialColour(world.cells[x][y].type).value_or(unknownColour);
+    return toSfml(materialColour(world.cells[x][y].type).value_or(unknownColour));
 }
 
 // In the views a window shows the picture through (the largest scale that
