@@ -2,6 +2,7 @@
 
 #include "render/sfml_compat.hpp"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
@@ -379,11 +380,15 @@ struct PlatformWindow::State {
     // its frame's corner and its size.
     std::optional<std::pair<sf::Vector2i, PixelSize>> remade;
 
+    // The colour map of its visual, where that is not the screen's default.
+    Colormap colormap = None;
+
     void destroy() {
-        if (window == None) return;
-        XDestroyWindow(display, window);
-        XFlush(display);
+        if (window != None) XDestroyWindow(display, window);
+        if (colormap != None) XFreeColormap(display, colormap);
+        if (window != None || colormap != None) XFlush(display);
         window = None;
+        colormap = None;
     }
 };
 
@@ -410,11 +415,34 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
     // choice (USPosition; SFML would put it at a place of its own, and
     // weston keeps a window where it is first shown), the title, and the
     // class by which desktops match it to the program's entry.
+    //
+    // Its visual is the one SFML would choose for its context: 8 bits for
+    // each of red, green, blue and alpha, double-buffered, and no depth or
+    // stencil buffer. The screen's default visual on Xvfb has both, and
+    // with them Mesa's llvmpipe leaves its fast path for flat rectangles:
+    // full screen at 1920 x 1080 on 2 llvmpipe threads, the floor's frame
+    // took 14.9 and 15.9 ms of CPU in a window of the default visual, 6.8
+    // and 7.3 in one of this visual, and its grid alone about 12 against
+    // 2.3 (bench/frame_floor, CPU over 6 s; bench/README.md).
     XSetWindowAttributes attributes{};
     attributes.event_mask = StructureNotifyMask;
+    unsigned long mask = CWEventMask;
+    int depth = CopyFromParent;
+    Visual* visual = CopyFromParent;
+    Colormap colormap = None;
+    int wanted[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                    GLX_ALPHA_SIZE, 8, None};
+    if (XVisualInfo* chosen = glXChooseVisual(display, screen, wanted)) {
+        depth = chosen->depth;
+        visual = chosen->visual;
+        colormap = XCreateColormap(display, root, visual, AllocNone);
+        attributes.colormap = colormap;
+        attributes.border_pixel = 0;
+        mask |= CWColormap | CWBorderPixel;
+        XFree(chosen);
+    }
     const Window made = XCreateWindow(display, root, place.x, place.y, size.width, size.height, 0,
-                                      CopyFromParent, InputOutput, CopyFromParent, CWEventMask,
-                                      &attributes);
+                                      depth, InputOutput, visual, mask, &attributes);
     XSizeHints placement{};
     placement.flags = USPosition | USSize;
     placement.x = place.x;
@@ -458,6 +486,7 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
         const bool opened = window.isOpen();
         window.close();
         XDestroyWindow(display, made);
+        if (colormap != None) XFreeColormap(display, colormap);
         XFlush(display);
         if (!opened) return "SFML cannot draw in a window on this display";
         return "the window was not shown: the window manager has not shown it within " +
@@ -465,6 +494,7 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
     }
     state_->destroy();
     state_->window = made;
+    state_->colormap = colormap;
     state_->windowed.reset();
     state_->remade.reset();
     return std::nullopt;
