@@ -16,9 +16,9 @@
 //   Right button            erase
 //
 // A key or button acts in every frame while it is held, and once for a press
-// that ends before the frame looks (a quick tap or click). The keys and
-// buttons act only while the window has the keyboard focus; the wheel, a
-// press on the palette and the close button count either way.
+// that ends within a frame (a quick tap or click). Keys and buttons are read
+// from the window's events alone, so what is typed or held in another
+// program's window never reaches Tessolin.
 //
 // The window shows one 650 x 550 picture at the largest scale that fits it,
 // centred between black margins. It opens at 650 x 550 times the desktop's
@@ -27,29 +27,39 @@
 // The font "ARIAL.TTF" and the icons "heat_element.png", "cool_element.png"
 // and "none_element.png" are read from the working directory.
 
+#include "app/frame.hpp"
+#include "app/frame_drawing.hpp"
 #include "app/frame_input.hpp"
 #include "app/picture.hpp"
 #include "app/platform.hpp"
 #include "app/program_palette.hpp"
 #include "app/program_window.hpp"
-#include "app/sfml_host.hpp"
+#include "app/sfml_input.hpp"
 #include "app/status_overlay.hpp"
+#include "app/status_text.hpp"
 #include "render/cell_readout.hpp"
-#include "render/grid_renderer.hpp"
 #include "render/icons.hpp"
 #include "render/palette.hpp"
+#include "render/palette_images.hpp"
+#include "render/sfml_compat.hpp"
 #include "world/world.hpp"
 
 #include <SFML/Graphics.hpp>
 
+#include <chrono>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace {
 
 constexpr unsigned frameRateLimit = 15;
 const sf::Time frameTime = sf::microseconds(1'000'000 / frameRateLimit);
-const sf::Color background{0, 0, 0, 255};
+
+std::chrono::microseconds now() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
 
 }  // namespace
 
@@ -68,7 +78,7 @@ int main() {
 
     // 650 x 550 at the desktop's scale, centred in the usable area of the screen.
     const DesktopMetrics desktop = desktopMetrics();
-    const PixelSize size = initialWindowSize({pictureSize.x, pictureSize.y}, desktop);
+    const PixelSize size = initialWindowSize({pictureWidth, pictureHeight}, desktop);
     ProgramWindow programWindow({size.width, size.height}, centredCorner(size, desktop), "Tessolin",
                                 applicationIcon(windowIconSize), frameRateLimit);
     if (!programWindow.isOpen()) {
@@ -77,7 +87,8 @@ int main() {
     }
 
     World world;
-    ElementPalette palette = programPalette();
+    PaletteImages images;
+    ElementPalette palette = programPalette(images.loader());
     std::optional<StatusOverlay> overlay;
     try {
         overlay.emplace(fontFile);
@@ -87,33 +98,35 @@ int main() {
         return 1;
     }
     InteractionState state;
+    FrameRate rate(now());
 
     sf::RenderWindow& window = programWindow.window();
-    SfmlHost host(programWindow);
+    SfmlInput events;
+    InputAccumulator accumulator;
+    events.windowOpened(window, accumulator);
     const ConsoleClearer console;
     sf::Clock frameClock;
     while (true) {
         frameClock.restart();
-        overlay->countFrame();
-        if (runFrameInput(host, state, world, palette) == FrameOutcome::Quit) break;
+        rate.countFrame(now());
+        events.drain(window, accumulator);
+        const FrameInput input = accumulator.take();
+        const FrameActions actions = runFrame(input, state, world, palette);
+        if (actions.quit) break;
+        if (actions.closeWindow) window.close();
+        if (actions.block.count() > 0) std::this_thread::sleep_for(actions.block);
+        if (actions.toggleFullScreen && window.isOpen()) {
+            programWindow.toggleFullScreen();
+            events.windowOpened(window, accumulator);
+        }
 
         console.clear();
         // A minimised window is not seen: nothing is drawn or presented.
-        if (!windowMinimised(sfc::nativeHandle(window))) {
-            const PictureFit fit = fitPicture(window.getSize());
-            window.setView(pictureView(fit, window.getSize()));
-            // Before the clear: where the grid is a texture (SFML 3), its upload ends in a GL
-            // flush, which after the clear costs a whole pass.
-            prepareGrid(world, state.temperatureView);
-            window.clear(background);
-            const sf::Vector2i mouse = fit.toUnits(sf::Mouse::getPosition(window));
-            overlay->update(state.pauseMessage, palette.selectedName(), state.displayMode);
-
-            world.draw(window, state.temperatureView);
-            overlay->drawBrushOutline(window, world, state.brushSize, mouse.x, mouse.y);
-            world.drawInspector(window, mouse.x, mouse.y);
-            palette.draw(window);
-            overlay->draw(window);
+        if (window.isOpen() && !windowMinimised(sfc::nativeHandle(window))) {
+            const Size windowSize{window.getSize().x, window.getSize().y};
+            window.setView(pictureView(fitPicture(windowSize), windowSize));
+            drawScene(window, describeFrame(world, state, palette, input.pointer, rate.fps()),
+                      *overlay, images);
             window.display();
         } else {
             // display() applies the frame-rate limit; without it the frame

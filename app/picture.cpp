@@ -1,12 +1,8 @@
 #include "app/picture.hpp"
 
-#include "render/sfml_compat.hpp"
-
 namespace tessolin {
 
 namespace {
-
-const sf::Vector2i outside{-1, -1};
 
 // a * b / c rounded to the nearest whole number, for non-negative values.
 std::int64_t scaleRounded(std::int64_t a, std::int64_t b, std::int64_t c) {
@@ -15,9 +11,9 @@ std::int64_t scaleRounded(std::int64_t a, std::int64_t b, std::int64_t c) {
 
 }  // namespace
 
-sf::Vector2i PictureFit::toUnits(sf::Vector2i pixel) const {
+Point PictureFit::toUnits(Point pixel) const {
     if (pixel.x < left || pixel.y < top || pixel.x >= left + width || pixel.y >= top + height) {
-        return outside;
+        return offPicture;
     }
     // The unit at the pixel's centre, which is what the pixel shows: the
     // rasteriser decides each pixel by its centre. Both offsets are at least
@@ -28,9 +24,9 @@ sf::Vector2i PictureFit::toUnits(sf::Vector2i pixel) const {
     return {unitAt(pixel.x - left, pictureWidth, width), unitAt(pixel.y - top, pictureHeight, height)};
 }
 
-PictureFit fitPicture(sf::Vector2u windowSize) {
-    const std::int64_t w = windowSize.x;
-    const std::int64_t h = windowSize.y;
+PictureFit fitPicture(Size windowSize) {
+    const std::int64_t w = windowSize.width;
+    const std::int64_t h = windowSize.height;
     PictureFit fit;
     // Compared in whole numbers: W / 650 <= H / 550 means the width limits the scale.
     if (w * pictureHeight <= h * pictureWidth) {
@@ -43,18 +39,6 @@ PictureFit fitPicture(sf::Vector2u windowSize) {
     fit.left = static_cast<std::int32_t>((w - fit.width) / 2);
     fit.top = static_cast<std::int32_t>((h - fit.height) / 2);
     return fit;
-}
-
-sf::View pictureView(const PictureFit& fit, sf::Vector2u windowSize) {
-    sf::View view(sfc::floatRect(0.0f, 0.0f, static_cast<float>(pictureWidth),
-                                 static_cast<float>(pictureHeight)));
-    if (windowSize.x == 0 || windowSize.y == 0) return view;
-    const auto w = static_cast<float>(windowSize.x);
-    const auto h = static_cast<float>(windowSize.y);
-    view.setViewport(sfc::floatRect(static_cast<float>(fit.left) / w, static_cast<float>(fit.top) / h,
-                                    static_cast<float>(fit.width) / w,
-                                    static_cast<float>(fit.height) / h));
-    return view;
 }
 
 }  // namespace tessolin

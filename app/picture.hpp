@@ -4,10 +4,12 @@
 // palette column at the right, the texts and the brush outline, each where a
 // 650 x 550 window shows it at one unit per pixel. A window of any other size
 // shows that picture at the largest scale that fits, centred, with black
-// margins on the two sides that have room to spare; mouse positions are
+// margins on the two sides that have room to spare; pointer positions are
 // mapped from window pixels to picture units once, before anything uses them.
+// No graphics library: the desktop's window and the page's canvas fit the
+// picture the same way.
 
-#include <SFML/Graphics.hpp>
+#include "render/geometry.hpp"
 
 #include <cstdint>
 
@@ -15,7 +17,7 @@ namespace tessolin {
 
 inline constexpr std::int32_t pictureWidth = 650;
 inline constexpr std::int32_t pictureHeight = 550;
-inline const sf::Vector2u pictureSize{pictureWidth, pictureHeight};
+inline constexpr Size pictureSize{pictureWidth, pictureHeight};
 
 // Where the picture lies in a window: its box in window pixels.
 struct PictureFit {
@@ -25,21 +27,21 @@ struct PictureFit {
     std::int32_t height = 0;
 
     // The picture unit that a window pixel shows: the one at its centre.
-    // Every pixel outside the box,
-    // in a margin or beyond the window, maps to (-1, -1), which lies off the
-    // grid and the palette: the grid's own tests count unit 550 as on it,
-    // and the first pixel row of a bottom margin would otherwise map there.
-    sf::Vector2i toUnits(sf::Vector2i pixel) const;
+    // Every pixel outside the box, in a margin or beyond the window, maps to
+    // offPicture, which lies off the grid and the palette: the grid's own
+    // tests count unit 550 as on it, and the first pixel row of a bottom
+    // margin would otherwise map there.
+    Point toUnits(Point pixel) const;
 
     bool operator==(const PictureFit&) const = default;
 };
 
+// Where a pointer outside the picture is.
+inline constexpr Point offPicture{-1, -1};
+
 // The largest box of the picture's shape that fits the window, centred:
 // the scale is min(W / 650, H / 550), and the box's other side is rounded
 // to whole pixels. An odd spare pixel goes to the right or bottom margin.
-PictureFit fitPicture(sf::Vector2u windowSize);
-
-// The view that draws picture units into the fit's box of the window.
-sf::View pictureView(const PictureFit& fit, sf::Vector2u windowSize);
+PictureFit fitPicture(Size windowSize);
 
 }  // namespace tessolin

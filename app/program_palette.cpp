@@ -4,14 +4,14 @@
 
 namespace tessolin {
 
-ElementPalette programPalette() {
+ElementPalette programPalette(const ImageLoader& load) {
     ElementPalette palette({"sand", "rock", "water"},
                            {*materialColour("sand"), *materialColour("rock"),
                             *materialColour("water")},
                            "right");
-    palette.loadImage("heat", "heat_element.png");
-    palette.loadImage("cool", "cool_element.png");
-    palette.loadImage("none", "none_element.png");
+    palette.loadImage("heat", "heat_element.png", load);
+    palette.loadImage("cool", "cool_element.png", load);
+    palette.loadImage("none", "none_element.png", load);
     return palette;
 }
 

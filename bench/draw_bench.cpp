@@ -24,6 +24,8 @@
 // Mesa's llvmpipe fills flat quads far faster there than in a render
 // texture's (bench/README.md).
 
+#include "app/frame.hpp"
+#include "app/frame_drawing.hpp"
 #include "app/picture.hpp"
 #include "app/program_palette.hpp"
 #include "app/status_overlay.hpp"
@@ -32,6 +34,8 @@
 #include "render/grid_renderer.hpp"
 #include "render/cell_readout.hpp"
 #include "render/palette.hpp"
+#include "render/palette_images.hpp"
+#include "render/sfml_colour.hpp"
 #include "render/sfml_compat.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -46,6 +50,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -76,10 +81,9 @@ void drawPerCellRectangles(const World& world, sf::RenderTarget& target, bool te
             const tessolin::Cell& cell =
                 world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             square.setPosition({static_cast<float>(x * p), static_cast<float>(y * p)});
-            square.setFillColor(temperatureView
-                                    ? tessolin::temperatureColour(cell.temperature)
-                                    : tessolin::materialColour(cell.type).value_or(
-                                          tessolin::unknownColour));
+            square.setFillColor(tessolin::toSfml(
+                temperatureView ? tessolin::temperatureColour(cell.temperature)
+                                : tessolin::materialColour(cell.type).value_or(tessolin::unknownColour)));
             target.draw(square, sf::RenderStates::Default);
         }
     }
@@ -95,10 +99,9 @@ void drawTwoTrianglesPerCell(const World& world, sf::RenderTarget& target, bool 
         for (std::int32_t x = 0; x < world.width; ++x) {
             const tessolin::Cell& cell =
                 world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            const sf::Color colour = temperatureView
-                                         ? tessolin::temperatureColour(cell.temperature)
-                                         : tessolin::materialColour(cell.type).value_or(
-                                               tessolin::unknownColour);
+            const sf::Color colour = tessolin::toSfml(
+                temperatureView ? tessolin::temperatureColour(cell.temperature)
+                                : tessolin::materialColour(cell.type).value_or(tessolin::unknownColour));
             const sf::Vector2f a{static_cast<float>(x * p), static_cast<float>(y * p)};
             const sf::Vector2f c = a + sf::Vector2f{edge, edge};
             const sf::Vector2f b{c.x, a.y};
@@ -120,7 +123,8 @@ struct Fixture {
     World mixed = tessolin::bench::mixedScene();
     World painted = tessolin::bench::paintedScene();
     World running = tessolin::bench::paintedScene();  // stepped by the whole-frame benchmark
-    tessolin::ElementPalette palette = tessolin::programPalette();
+    tessolin::PaletteImages images;
+    tessolin::ElementPalette palette = tessolin::programPalette(images.loader());
     tessolin::StatusOverlay overlay{tessolin::fontFile};
     sf::Font font;  // loaded once, for the cached-font figures
 };
@@ -163,17 +167,21 @@ void registerAll(Fixture& f) {
             // and the flat rectangles.
             for (const auto path : {tessolin::GridPath::Texture, tessolin::GridPath::Rectangles}) {
                 const bool texture = path == tessolin::GridPath::Texture;
+                const auto colours = std::make_shared<std::vector<tessolin::Rgba>>();
+                const tessolin::GridGeometry geometry{world->width, world->height, world->cellSize,
+                                                      world->cellGap};
                 addDrawing(
                     std::string("grid/") + (texture ? "texture/" : "rectangles/") + view + "/" +
                         scene,
                     f,
-                    [world, &target, temperatureView] {
-                        world->draw(target, temperatureView);
+                    [colours, geometry, &target] {
+                        tessolin::drawGrid(target, *colours, geometry);
                         tessolin::forceGridPath(std::nullopt);
                     },
-                    [world, temperatureView, path] {
+                    [world, temperatureView, path, colours, geometry] {
                         tessolin::forceGridPath(path);
-                        tessolin::prepareGrid(*world, temperatureView);
+                        *colours = tessolin::gridColours(*world, temperatureView);
+                        tessolin::prepareGrid(*colours, geometry);
                     });
             }
             addDrawing("grid/two_triangles_per_cell/" + view + "/" + scene, f,
@@ -187,7 +195,7 @@ void registerAll(Fixture& f) {
         }
     }
     addDrawing("brush_outline", f, [&f, &target] {
-        f.overlay.drawBrushOutline(target, f.painted, brushSize, mouseX, mouseY);
+        f.overlay.drawBrushOutline(target, *tessolin::brushOutline(f.painted, brushSize, mouseX, mouseY));
     });
     addDrawing("inspector/over_grid", f,
                [&f, &target] { f.painted.drawInspector(target, mouseX, mouseY); });
@@ -218,35 +226,32 @@ void registerAll(Fixture& f) {
         struct stat info {};
         benchmark::DoNotOptimize(::stat(tessolin::fontFile, &info));
     });
-    addDrawing("palette", f, [&f, &target] { f.palette.draw(target); });
+    addDrawing("palette", f, [&f, &target] {
+        f.images.draw(target, f.palette.squares(tessolin::pictureSize),
+                      f.palette.ring(tessolin::pictureSize));
+    });
     addDrawing("status_text/update_draw", f, [&f, &target] {
-        f.overlay.countFrame();
-        f.overlay.update("", f.palette.selectedName(), "standard");
-        f.overlay.draw(target);
+        f.overlay.draw(target, tessolin::statusString("", f.palette.selectedName(), "standard", 15.0f));
     });
     // A whole frame of the running program but for presenting it: the step
-    // on the painted scene as it settles and the grid's upload, then the
-    // clear and everything drawn in the program's order.
-    const auto stepAndUpload = [&f] {
+    // on the painted scene as it settles, then the scene worked out and drawn
+    // as the program draws it, its clear included.
+    addPlain("frame/without_present", [&f, &target] {
         f.running.update();
-        tessolin::prepareGrid(f.running, false);
-    };
-    addDrawing("frame/without_present", f, [&f, &target] {
-        f.overlay.countFrame();
-        f.overlay.update("", f.palette.selectedName(), "standard");
-        f.running.draw(target, false);
-        f.overlay.drawBrushOutline(target, f.running, brushSize, mouseX, mouseY);
-        f.running.drawInspector(target, mouseX, mouseY);
-        f.palette.draw(target);
-        f.overlay.draw(target);
-    }, stepAndUpload);
+        tessolin::InteractionState state;
+        state.brushSize = brushSize;
+        tessolin::drawScene(target,
+                            tessolin::describeFrame(f.running, state, f.palette, {mouseX, mouseY}, 15.0f),
+                            f.overlay, f.images);
+        finish(target);
+    });
 }
 
 // Takes --size=WIDTHxHEIGHT and --window out of the arguments, which then go
 // to Google Benchmark; the picture's size without it, nothing for a size that
 // is not one.
 std::optional<sf::Vector2u> takeOptions(int& argc, char** argv, bool& window) {
-    sf::Vector2u size = tessolin::pictureSize;
+    sf::Vector2u size{tessolin::pictureSize.width, tessolin::pictureSize.height};
     const char* const flag = "--size=";
     int kept = 1;
     bool good = true;
@@ -300,7 +305,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     fixture.palette.selected = 2;  // water, the last material the frame-cost comparison paints
-    fixture.target->setView(tessolin::pictureView(tessolin::fitPicture(*size), *size));
+    const tessolin::Size targetSize{size->x, size->y};
+    fixture.target->setView(tessolin::pictureView(tessolin::fitPicture(targetSize), targetSize));
     benchmark::AddCustomContext("target", std::string(window ? "window " : "render texture ") +
                                               std::to_string(size->x) + "x" +
                                               std::to_string(size->y));

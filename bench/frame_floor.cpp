@@ -22,13 +22,15 @@
 
 #include "app/picture.hpp"
 #include "app/program_palette.hpp"
-#include "app/status_overlay.hpp"
+#include "app/frame_drawing.hpp"
+#include "app/status_text.hpp"
 #include "bench/bench_window.hpp"
 #include "bench/scenes.hpp"
 #include "render/cell_readout.hpp"
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
 #include "render/grid_texture.hpp"
+#include "render/palette_images.hpp"
 #include "render/scaled_drawing.hpp"
 #include "render/sfml_compat.hpp"
 #include "world/world.hpp"
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     for (int step = 0; step < settleSteps; ++step) scene.update();
     const tessolin::GridGeometry geometry{scene.width, scene.height, scene.cellSize,
                                           scene.cellGap};
-    std::vector<sf::Color> cells(static_cast<std::size_t>(scene.width) *
+    std::vector<tessolin::Rgba> cells(static_cast<std::size_t>(scene.width) *
                                  static_cast<std::size_t>(scene.height));
     for (std::int32_t x = 0; x < scene.width; ++x) {
         for (std::int32_t y = 0; y < scene.height; ++y) {
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
     }
     tessolin::GridTexture grid;
 
-    tessolin::ElementPalette palette = tessolin::programPalette();
+    tessolin::PaletteImages images;
+    tessolin::ElementPalette palette = tessolin::programPalette(images.loader());
     palette.selected = 2;  // water, the last material the frame-cost comparison paints
 
     // The program's two texts, at its places and size, rebuilt every frame
@@ -98,8 +101,8 @@ int main(int argc, char** argv) {
                       << std::endl;
             return 1;
         }
-        const tessolin::PictureFit fit = tessolin::fitPicture(window.getSize());
-        window.setView(tessolin::pictureView(fit, window.getSize()));
+        const tessolin::Size size{window.getSize().x, window.getSize().y};
+        window.setView(tessolin::pictureView(tessolin::fitPicture(size), size));
         window.clear(sf::Color::Black);
         if (texture) {
             grid.draw(window);
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
             readout.setString("sand\nTemp: " + std::to_string(frame % 1000) + ".00\nState: powder");
             tessolin::drawScaledText(window, readout);
         }
-        palette.draw(window);
+        images.draw(window, palette.squares(tessolin::pictureSize), palette.ring(tessolin::pictureSize));
         if (haveFont) {
             status.setString("selected element: sand\ndisplay mode: standard\nFPS: " +
                              std::to_string(frame++ % 16));

@@ -51,7 +51,7 @@ def click_cells(count, first):
 def count_clicks(s, holds, presses, gap, rng):
     """For each hold, how many of its clicks painted their cell, and how many
     sand cells lie where no click was."""
-    s.select(0)
+    s.select("sand")
     s.wheel(-10)  # down to brush size 1
     s.set_paused(True)
     clicked = {}

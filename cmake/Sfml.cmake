@@ -21,13 +21,20 @@ set(TESSOLIN_FREETYPE_SOURCE_SHA256 751ae640a150a28bb0ddc5296e19bb64f54b6d60020c
 option(TESSOLIN_SFML_FROM_SOURCE
        "Build SFML ${TESSOLIN_SFML_SOURCE_VERSION} from its pinned source archive instead of using an installed SFML"
        OFF)
+# The folder of the pinned archives: TESSOLIN_DEPS_DIR from the environment
+# whenever it is set, in a new build folder or one that has cached another;
+# otherwise the cache variable (-DTESSOLIN_DEPS_DIR=), by default
+# ../shared/deps beside the checkout.
+set(deps_doc "Folder that holds the pinned source archives (${TESSOLIN_SFML_SOURCE_FILE}, ${TESSOLIN_FREETYPE_SOURCE_FILE})")
 if(DEFINED ENV{TESSOLIN_DEPS_DIR})
-  set(deps_default "$ENV{TESSOLIN_DEPS_DIR}")
+  if(DEFINED CACHE{TESSOLIN_DEPS_DIR} AND NOT "$CACHE{TESSOLIN_DEPS_DIR}" STREQUAL "$ENV{TESSOLIN_DEPS_DIR}")
+    message(STATUS "TESSOLIN_DEPS_DIR from the environment, $ENV{TESSOLIN_DEPS_DIR}, "
+                   "replaces the cached $CACHE{TESSOLIN_DEPS_DIR}")
+  endif()
+  set(TESSOLIN_DEPS_DIR "$ENV{TESSOLIN_DEPS_DIR}" CACHE PATH "${deps_doc}" FORCE)
 else()
-  set(deps_default "${PROJECT_SOURCE_DIR}/../shared/deps")
+  set(TESSOLIN_DEPS_DIR "${PROJECT_SOURCE_DIR}/../shared/deps" CACHE PATH "${deps_doc}")
 endif()
-set(TESSOLIN_DEPS_DIR "${deps_default}" CACHE PATH
-    "Folder that holds the pinned source archives (${TESSOLIN_SFML_SOURCE_FILE}, ${TESSOLIN_FREETYPE_SOURCE_FILE})")
 # Another copy of an archive, a path or a URL (the upstream release, say),
 # with its own hash.
 set(TESSOLIN_SFML_URL "" CACHE STRING
@@ -47,7 +54,11 @@ function(tessolin_declare_archive name url sha256 file)
   if(NOT url)
     set(url "${TESSOLIN_DEPS_DIR}/${file}")
     if(NOT EXISTS "${url}")
-      message(FATAL_ERROR "The source archive ${url} is missing: set TESSOLIN_DEPS_DIR to the folder that holds ${file}")
+      message(FATAL_ERROR "The source archive ${url} is missing. Name the folder that holds "
+                          "${file} in the environment, TESSOLIN_DEPS_DIR=/that/folder (it "
+                          "replaces a folder that a build folder has cached), or on cmake's "
+                          "command line, -DTESSOLIN_DEPS_DIR=/that/folder (when the environment "
+                          "names none)")
     endif()
   endif()
   FetchContent_Declare(${name} URL "${url}" URL_HASH SHA256=${sha256} DOWNLOAD_EXTRACT_TIMESTAMP ON)

@@ -1,7 +1,10 @@
-#include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
+
+#include "render/colours.hpp"
+#include "render/grid_layout.hpp"
 #include "render/grid_texture.hpp"
 #include "render/scaled_drawing.hpp"
+#include "render/sfml_colour.hpp"
 #include "render/sfml_compat.hpp"
 #include "world/world.hpp"
 
@@ -17,60 +20,14 @@ namespace tessolin {
 
 namespace {
 
-struct MaterialColour {
-    std::string_view type;
-    sf::Color colour;
-};
-
-const std::array<MaterialColour, 9> materialColours{{
-    {"air", {25, 25, 25, 255}},
-    {"sand", {255, 255, 0, 255}},
-    {"rock", {128, 128, 128, 255}},
-    {"water", {0, 128, 255, 255}},
-    {"ice", {161, 236, 255, 255}},
-    {"steam", {200, 200, 200, 255}},
-    {"lava", {255, 115, 0, 255}},
-    {"molten glass", {255, 188, 79, 255}},
-    {"glass", {207, 255, 245, 255}},
-}};
-
-// Truncates a computed channel toward zero and keeps it within 0..255.
-std::uint8_t channel(float value) {
-    if (!(value > 0.0f)) return 0;  // also catches NaN
-    if (value >= 255.0f) return 255;
-    return static_cast<std::uint8_t>(value);
-}
-
-}  // namespace
-
-std::optional<sf::Color> materialColour(std::string_view type) {
-    for (const auto& entry : materialColours) {
-        if (entry.type == type) return entry.colour;
-    }
-    return std::nullopt;
-}
-
-sf::Color temperatureColour(float t) {
-    // Each segment's upper bound is inclusive; all arithmetic is in float.
-    if (t <= 0.0f) {
-        const float q = (t + 273.0f) / 273.0f;
-        return {channel(q * 75.0f), 0, channel(q * 130.0f), 255};
-    }
-    if (t <= 1000.0f) return {channel(t / 1000.0f * 255.0f), 0, 255, 255};
-    if (t <= 2000.0f) return {255, channel((t - 1000.0f) / 1000.0f * 255.0f), 0, 255};
-    return {255, 255, channel((t - 2000.0f) / 1000.0f * 255.0f), 255};
-}
-
-namespace {
-
 // What World::draw keeps between frames. Never destroyed: the texture and the
 // shader must not outlive the graphics library's own state at exit.
 struct GridDrawing {
     GridTexture texture;
-    std::vector<sf::Color> colours;  // the cell colours last worked out, row by row
+    std::vector<Rgba> colours;       // the cell colours last prepared, row by row
+    GridGeometry geometry{0, 0, 0, 0};
     bool uploaded = false;           // ... and loaded into the texture
-    const World* preparedWorld = nullptr;  // what prepareGrid did them for, until the draw
-    bool preparedView = false;
+    bool prepared = false;           // by prepareGrid, for the next draw
     std::optional<GridPath> forced;
     GridPath lastPath = GridPath::Rectangles;
 
@@ -82,32 +39,6 @@ GridDrawing& gridDrawing() {
     return *drawing;
 }
 
-// Works out the colours of the world's cells for the view into `drawing`,
-// and uploads them when the texture is the way to draw them.
-void prepareColours(GridDrawing& drawing, const World& world, bool temperatureView) {
-    const GridGeometry geometry{world.width, world.height, world.cellSize, world.cellGap};
-    drawing.colours.resize(static_cast<std::size_t>(world.width) *
-                           static_cast<std::size_t>(world.height));
-    // Column by column, which fixes the order of the messages.
-    for (std::int32_t x = 0; x < world.width; ++x) {
-        for (std::int32_t y = 0; y < world.height; ++y) {
-            const Cell& cell =
-                world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
-            sf::Color& colour = drawing.colours[geometry.index(x, y)];
-            if (temperatureView) {
-                colour = temperatureColour(cell.temperature);
-            } else if (const auto known = materialColour(cell.type)) {
-                colour = *known;
-            } else {
-                std::cout << "Unknown type: " << cell.type << std::endl;
-                colour = unknownColour;
-            }
-        }
-    }
-    drawing.uploaded =
-        drawing.wanted() == GridPath::Texture && drawing.texture.upload(drawing.colours, geometry);
-}
-
 const sf::Color gapColour{0, 0, 0, 255};
 
 }  // namespace
@@ -116,48 +47,7 @@ GridPath lastGridPath() { return gridDrawing().lastPath; }
 
 void forceGridPath(std::optional<GridPath> path) { gridDrawing().forced = path; }
 
-namespace {
-
-// Where the target's pixels begin and end along one axis of its view, so that
-// a rectangle's edges can be put on pixel boundaries. A rasteriser fills the
-// pixels whose centres lie inside a rectangle, but it rounds corners to a
-// fraction of a pixel first, so an edge that falls a hair past a pixel centre
-// may or may not fill that pixel; an edge on a boundary is never in doubt.
-struct PixelEdges {
-    float start;  // the view's first unit, at the viewport's first pixel
-    float scale;  // pixels per unit
-
-    // The boundary before the first pixel whose centre lies at `unit` or past it.
-    float at(float unit) const {
-        return start + std::ceil((unit - start) * scale - 0.5f) / scale;
-    }
-    float pixel() const { return 1.0f / scale; }
-};
-
-// Where each cell of a row (or column) begins and ends: from the first pixel
-// whose centre lies in it, to the last such pixel whose next one's centre does
-// not lie in the next cell, so that a gap narrower than a pixel still shows.
-struct CellSpans {
-    std::vector<float> begin;
-    std::vector<float> end;
-    float last;  // where the grid's last gap ends
-
-    CellSpans(const PixelEdges& edges, std::int32_t count, std::int32_t pitch, std::int32_t cellSize) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            const auto left = static_cast<float>(i * pitch);
-            const float from = edges.at(left);
-            const float to = std::min(edges.at(left + static_cast<float>(cellSize)),
-                                      edges.at(left + static_cast<float>(pitch)) - edges.pixel());
-            begin.push_back(from);
-            end.push_back(std::max(from, to));
-        }
-        last = edges.at(static_cast<float>(count * pitch));
-    }
-};
-
-}  // namespace
-
-void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
+void drawCellRectangles(sf::RenderTarget& target, const std::vector<Rgba>& colours,
                         const GridGeometry& geometry) {
     if (geometry.columns <= 0 || geometry.rows <= 0 ||
         colours.size() != static_cast<std::size_t>(geometry.columns) *
@@ -177,11 +67,12 @@ void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& 
     for (std::int32_t y = 0; y < geometry.rows; ++y) {
         const auto row = static_cast<std::size_t>(y);
         for (std::int32_t x = 0; x < geometry.columns;) {
-            const sf::Color colour = colours[geometry.index(x, y)];
+            const Rgba colour = colours[geometry.index(x, y)];
             std::int32_t end = x + 1;
             while (end < geometry.columns && colours[geometry.index(end, y)] == colour) ++end;
             sfc::appendRectangle(vertices, {columns.begin[static_cast<std::size_t>(x)], rows.begin[row]},
-                                 {columns.end[static_cast<std::size_t>(end - 1)], rows.end[row]}, colour);
+                                 {columns.end[static_cast<std::size_t>(end - 1)], rows.end[row]},
+                                 toSfml(colour));
             x = end;
         }
     }
@@ -195,26 +86,34 @@ void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& 
     sfc::drawRectangles(target, vertices, sf::RenderStates(sf::BlendNone));
 }
 
-void prepareGrid(const World& world, bool temperatureView) {
+void prepareGrid(const std::vector<Rgba>& colours, const GridGeometry& geometry) {
     GridDrawing& drawing = gridDrawing();
-    prepareColours(drawing, world, temperatureView);
-    drawing.preparedWorld = &world;
-    drawing.preparedView = temperatureView;
+    drawing.colours = colours;
+    drawing.geometry = geometry;
+    drawing.uploaded =
+        drawing.wanted() == GridPath::Texture && drawing.texture.upload(drawing.colours, geometry);
+    drawing.prepared = true;
 }
 
-void World::draw(sf::RenderTarget& target, bool temperatureView) const {
+void drawGrid(sf::RenderTarget& target, const std::vector<Rgba>& colours,
+              const GridGeometry& geometry) {
     GridDrawing& drawing = gridDrawing();
-    if (drawing.preparedWorld != this || drawing.preparedView != temperatureView) {
-        prepareColours(drawing, *this, temperatureView);
+    if (!drawing.prepared || drawing.colours != colours || drawing.geometry != geometry) {
+        prepareGrid(colours, geometry);
     }
-    drawing.preparedWorld = nullptr;
+    drawing.prepared = false;
     if (drawing.uploaded) {
         drawing.texture.draw(target);
         drawing.lastPath = GridPath::Texture;
         return;
     }
-    drawCellRectangles(target, drawing.colours, GridGeometry{width, height, cellSize, cellGap});
+    drawCellRectangles(target, colours, geometry);
     drawing.lastPath = GridPath::Rectangles;
+}
+
+void World::draw(sf::RenderTarget& target, bool temperatureView) const {
+    drawGrid(target, gridColours(*this, temperatureView),
+             GridGeometry{width, height, cellSize, cellGap});
 }
 
 }  // namespace tessolin

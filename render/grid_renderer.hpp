@@ -2,6 +2,8 @@
 
 // How World::draw paints the grid. The picture is the same either way.
 
+#include "render/colours.hpp"
+#include "render/grid_layout.hpp"
 #include "render/grid_texture.hpp"
 #include "render/sfml_compat.hpp"
 
@@ -39,14 +41,14 @@ GridPath lastGridPath();
 // shaders work), or as preferredGridPath says with std::nullopt.
 void forceGridPath(std::optional<GridPath> path);
 
-// The first half of the next World::draw of this world in this view, done
-// ahead of it: works out the cell colours, with their "Unknown type: "
-// messages, and uploads them to the grid's texture when the draw is to use
-// it. A frame calls it before it clears the window (GridTexture::upload says
-// why), and the draw then only puts the grid on the target. It serves that
-// one draw, of the same world, unchanged, in the same view; any other draw
-// works everything out itself, as it does without this step.
-void prepareGrid(const World& world, bool temperatureView);
+// Draws the grid of these cell colours (row by row, as gridColours gives
+// them) at the target's origin in its current view, the way preferredGridPath
+// says. Where that is the texture, a frame calls prepareGrid with the same
+// colours before it clears the target (GridTexture::upload says why); a
+// draw of colours other than the prepared ones prepares them itself.
+void prepareGrid(const std::vector<Rgba>& colours, const GridGeometry& geometry);
+void drawGrid(sf::RenderTarget& target, const std::vector<Rgba>& colours,
+              const GridGeometry& geometry);
 
 // The grid as World::draw's rectangles draw it: cell (x, y) is the square at
 // (x * pitch, y * pitch) in the target's view, in the colour at
@@ -67,7 +69,7 @@ void prepareGrid(const World& world, bool temperatureView);
 // the CPU of one rectangle per cell in three sets of rounds (frame_cost.py
 // --sizes --cpus 2). A grid with no two neighbours alike in a row gains
 // nothing and draws 49 strips more.
-void drawCellRectangles(sf::RenderTarget& target, const std::vector<sf::Color>& colours,
+void drawCellRectangles(sf::RenderTarget& target, const std::vector<Rgba>& colours,
                         const GridGeometry& geometry);
 
 }  // namespace tessolin

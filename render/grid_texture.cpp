@@ -62,7 +62,7 @@ bool GridTexture::shaderReady() {
     return shaderState_ == ShaderState::Ready;
 }
 
-bool GridTexture::upload(const std::vector<sf::Color>& colours, const GridGeometry& geometry) {
+bool GridTexture::upload(const std::vector<Rgba>& colours, const GridGeometry& geometry) {
     if (geometry.columns <= 0 || geometry.rows <= 0 || geometry.cellSize <= 0 ||
         geometry.cellGap < 0) {
         return false;
@@ -75,7 +75,7 @@ bool GridTexture::upload(const std::vector<sf::Color>& colours, const GridGeomet
         return false;
     }
     // A colour is its four bytes, red, green, blue and alpha: the texel.
-    static_assert(sizeof(sf::Color) == 4);
+    static_assert(sizeof(Rgba) == 4);
     texture_.update(reinterpret_cast<const std::uint8_t*>(colours.data()));
 
     shader_.setUniform("pitch", static_cast<float>(geometry.pitch()));

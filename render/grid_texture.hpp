@@ -1,29 +1,14 @@
 #pragma once
 
+#include "render/colours.hpp"
+#include "render/grid_layout.hpp"
+
 #include <SFML/Graphics.hpp>
 
 #include <cstdint>
 #include <vector>
 
 namespace tessolin {
-
-// Where the cells of a grid are drawn: cell (x, y) is the square of
-// `cellSize` pixels at (x * pitch, y * pitch), pitch = cellSize + cellGap,
-// with black gaps right of and below it.
-struct GridGeometry {
-    std::int32_t columns;
-    std::int32_t rows;
-    std::int32_t cellSize;
-    std::int32_t cellGap;
-
-    std::int32_t pitch() const { return cellSize + cellGap; }
-
-    // Where the colour of cell (x, y) goes in GridTexture::upload's colours.
-    std::size_t index(std::int32_t x, std::int32_t y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
-               static_cast<std::size_t>(x);
-    }
-};
 
 // Draws a grid of cell colours as one texture of one texel per cell, which a
 // shader scales up to the cells' squares with black gaps between them: one
@@ -46,7 +31,7 @@ public:
     // before a target is cleared, while nothing is pending, that adds no
     // pass; made after the clear, it makes a software rasteriser draw the
     // clear as a pass of its own (bench/README.md).
-    bool upload(const std::vector<sf::Color>& colours, const GridGeometry& geometry);
+    bool upload(const std::vector<Rgba>& colours, const GridGeometry& geometry);
 
     // Draws the grid last uploaded at the target's origin in its current view,
     // the gaps painted black and at least one pixel wide at any scale;

@@ -1,6 +1,7 @@
 #include "render/icons.hpp"
 
 #include "render/colours.hpp"
+#include "render/sfml_colour.hpp"
 #include "render/sfml_compat.hpp"
 
 #include <algorithm>
@@ -232,7 +233,7 @@ sf::Image applicationIcon(unsigned size) {
             const Point centre{static_cast<float>(column) * pitch + edge,
                                static_cast<float>(row) * pitch + edge};
             canvas.fill(roundedBox(centre, {edge, edge}, 0.0f, 0.0f),
-                        *materialColour(rows[row][column]));
+                        toSfml(*materialColour(rows[row][column])));
         }
     }
     return canvas.toImage();

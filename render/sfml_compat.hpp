@@ -21,13 +21,17 @@ struct Event {
         MouseButtonPressed,
         MouseButtonReleased,
         MouseWheelScrolled,
+        MouseMoved,
+        MouseLeft,
         KeyPressed,
         KeyReleased,
+        FocusLost,
+        Resized,
         Other
     };
 
     Kind kind = Kind::Other;
-    std::int32_t x = 0;          // MouseButtonPressed: press position in window pixels
+    std::int32_t x = 0;          // MouseButtonPressed, MouseMoved: position in window pixels
     std::int32_t y = 0;
     sf::Mouse::Button button = sf::Mouse::Button::Left;  // MouseButtonPressed, MouseButtonReleased
     bool verticalWheel = false;  // MouseWheelScrolled: true for the vertical wheel
@@ -70,6 +74,16 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
         out.kind = Event::Kind::MouseWheelScrolled;
         out.verticalWheel = scroll->wheel == sf::Mouse::Wheel::Vertical;
         out.delta = scroll->delta;
+    } else if (const auto* moved = event->getIf<sf::Event::MouseMoved>()) {
+        out.kind = Event::Kind::MouseMoved;
+        out.x = moved->position.x;
+        out.y = moved->position.y;
+    } else if (event->is<sf::Event::MouseLeft>()) {
+        out.kind = Event::Kind::MouseLeft;
+    } else if (event->is<sf::Event::FocusLost>()) {
+        out.kind = Event::Kind::FocusLost;
+    } else if (event->is<sf::Event::Resized>()) {
+        out.kind = Event::Kind::Resized;
     } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
         out.kind = Event::Kind::KeyPressed;
         out.key = key->code;
@@ -177,6 +191,20 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
             out.kind = Event::Kind::MouseWheelScrolled;
             out.verticalWheel = event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel;
             out.delta = event.mouseWheelScroll.delta;
+            break;
+        case sf::Event::MouseMoved:
+            out.kind = Event::Kind::MouseMoved;
+            out.x = event.mouseMove.x;
+            out.y = event.mouseMove.y;
+            break;
+        case sf::Event::MouseLeft:
+            out.kind = Event::Kind::MouseLeft;
+            break;
+        case sf::Event::LostFocus:
+            out.kind = Event::Kind::FocusLost;
+            break;
+        case sf::Event::Resized:
+            out.kind = Event::Kind::Resized;
             break;
         case sf::Event::KeyPressed:
             out.kind = Event::Kind::KeyPressed;

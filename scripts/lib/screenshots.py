@@ -24,7 +24,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import e2e_harness as h  # noqa: E402
 import e2e_image as im  # noqa: E402
 
-SAND, ROCK, WATER, HEAT = 0, 1, 2, 3  # palette items, top down
 MAX_BYTES = 100 * 1024
 
 
@@ -57,18 +56,18 @@ def paint_scene(s):
     s.set_paused(True)
     # Rock, with a brush of 3: a basin at the left and one at the right.
     set_brush(s, -2)
-    s.select(ROCK)
+    s.select("rock")
     for part in basin(3, 13, 37) + basin(33, 47, 35):
         stroke(s, along(*part))
     # Water, with a brush of 5, into both basins; it settles once running.
     set_brush(s, 2)
-    s.select(WATER)
+    s.select("water")
     stroke(s, along((7, 42), (9, 42)))
     stroke(s, along((37, 40), (43, 40)))
     stroke(s, along((37, 36), (43, 36)))
     s.set_paused(False)
     # Sand poured with a brush of 3 between the basins heaps on the floor.
-    s.select(SAND)
+    s.select("sand")
     set_brush(s, -2)
     s.press_at(*im.centre(23, 38), 1.2)
     s.move(*im.OFF_GRID)
@@ -90,7 +89,7 @@ def boil(s):
     """Holds the heat tool with Shift, brush 5, over the top of the right pool
     until its water boils and some of it glows orange, then lets go and pauses
     at once."""
-    s.select(HEAT)
+    s.select("heat")
     where = (40, 38)
     s.move(*im.centre(*where))
     with s.held(["Shift_L"], [1]):

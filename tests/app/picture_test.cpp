@@ -1,3 +1,4 @@
+#include "app/frame_drawing.hpp"
 #include "app/picture.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
@@ -12,16 +13,16 @@
 namespace tessolin {
 namespace {
 
-std::string sizeText(sf::Vector2u size) { return std::to_string(size.x) + "x" + std::to_string(size.y); }
+std::string sizeText(Size size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 struct FitCase {
-    sf::Vector2u window;
+    Size window;
     PictureFit fit;  // left, top, width, height
     // Window pixels and the picture units they map to; (-1, -1) is outside.
-    std::vector<std::pair<sf::Vector2i, sf::Vector2i>> pixels;
+    std::vector<std::pair<Point, Point>> pixels;
 };
 
-const sf::Vector2i outside{-1, -1};
+const Point outside = offPicture;
 
 const FitCase fitCases[] = {
     {{650, 550}, {0, 0, 650, 550},
@@ -69,11 +70,10 @@ TEST(Picture, TheViewDrawsUnitsIntoTheFitsBox) {
     TESSOLIN_NEED_DISPLAY();
     const sf::Color picture{40, 200, 90, 255};
     const sf::Color corner{250, 10, 10, 255};
-    for (const sf::Vector2u size : {sf::Vector2u{650, 550}, sf::Vector2u{1300, 1100},
-                                    sf::Vector2u{1000, 550}, sf::Vector2u{650, 1100},
-                                    sf::Vector2u{325, 275}, sf::Vector2u{1920, 1080}}) {
+    for (const Size size : {Size{650, 550}, Size{1300, 1100}, Size{1000, 550}, Size{650, 1100},
+                            Size{325, 275}, Size{1920, 1080}}) {
         const PictureFit fit = fitPicture(size);
-        const sf::Image image = testing::renderToImage(size, sf::Color::Black, [&](sf::RenderTarget& target) {
+        const sf::Image image = testing::renderToImage({size.width, size.height}, sf::Color::Black, [&](sf::RenderTarget& target) {
             target.setView(pictureView(fit, size));
             sf::RectangleShape whole({650.0f, 550.0f});
             whole.setFillColor(picture);
@@ -94,7 +94,7 @@ TEST(Picture, TheViewDrawsUnitsIntoTheFitsBox) {
         // Every pixel that maps to the last units shows them; its neighbours do not.
         for (std::int32_t y = fit.top + fit.height - 6; y < fit.top + fit.height; ++y) {
             for (std::int32_t x = fit.left + fit.width - 6; x < fit.left + fit.width; ++x) {
-                const sf::Vector2i unit = fit.toUnits({x, y});
+                const Point unit = fit.toUnits({x, y});
                 const bool last = unit.x >= 648 && unit.y >= 548;
                 EXPECT_TRUE(testing::sameColour(at(x, y), last ? corner : picture)) << what << " at " << x << ", " << y;
             }

@@ -6,6 +6,7 @@
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -38,37 +39,33 @@ TEST(StatusText, ShowsPauseLineSelectionModeAndTruncatedRate) {
     }
 }
 
-TEST(StatusOverlay, RateIsZeroUntilTheFirstFullSecondThenFramesOverSeconds) {
-    StatusOverlay overlay(fontPath());
-    overlay.countFrame(sf::milliseconds(300));
-    overlay.countFrame(sf::microseconds(999999));
-    EXPECT_EQ(overlay.fps, 0.0f);
-    EXPECT_EQ(overlay.frameCount, 2);
+TEST(FrameRate, IsZeroUntilTheFirstFullSecondThenFramesOverSeconds) {
+    using std::chrono::microseconds;
+    FrameRate rate(microseconds(5'000'000));  // any steady clock's reading
+    rate.countFrame(microseconds(5'300'000));
+    rate.countFrame(microseconds(5'999'999));
+    EXPECT_EQ(rate.fps(), 0.0f);
+    EXPECT_EQ(rate.framesCounted(), 2);
 
-    overlay.countFrame(sf::seconds(1.0f));  // the current frame counts too
-    EXPECT_EQ(overlay.fps, 3.0f);
-    EXPECT_EQ(overlay.frameCount, 0);
+    rate.countFrame(microseconds(6'000'000));  // the current frame counts too
+    EXPECT_EQ(rate.fps(), 3.0f);
+    EXPECT_EQ(rate.framesCounted(), 0);
 
-    for (int i = 0; i < 14; ++i) overlay.countFrame(sf::milliseconds(500));
-    EXPECT_EQ(overlay.fps, 3.0f) << "unchanged until a second has passed again";
-    overlay.countFrame(sf::microseconds(1006711));  // 15 frames in 1.006711 s
-    EXPECT_EQ(overlay.fps, 15.0f / 1.006711f);
-    overlay.update("", "none", "standard");
-    EXPECT_EQ(std::string(overlay.text.getString()),
+    for (int i = 1; i <= 14; ++i) rate.countFrame(microseconds(6'000'000 + i * 1000));
+    EXPECT_EQ(rate.fps(), 3.0f) << "unchanged until a second has passed again";
+    rate.countFrame(microseconds(7'006'711));  // 15 frames in 1.006711 s
+    EXPECT_EQ(rate.fps(), 15.0f / 1.006711f);
+    EXPECT_EQ(statusString("", "none", "standard", rate.fps()),
               "selected element: none\ndisplay mode: standard\nFPS: 14");
 
-    overlay.countFrame(sf::seconds(2.0f));  // one frame held up by a long block
-    EXPECT_EQ(overlay.fps, 0.5f);
+    rate.countFrame(microseconds(9'006'711));  // one frame held up by a long block
+    EXPECT_EQ(rate.fps(), 0.5f);
 }
 
-TEST(StatusOverlay, TextStartsEmptyAtItsPlaceInTheUpperRight) {
+TEST(StatusOverlay, TextIsAtItsPlaceInTheUpperRight) {
     StatusOverlay overlay(fontPath());
-    EXPECT_EQ(std::string(overlay.text.getString()), "");
     EXPECT_EQ(overlay.text.getCharacterSize(), 15u);
     EXPECT_EQ(overlay.text.getPosition(), sf::Vector2f(470.0f, 5.0f));
-    overlay.update("paused\n", "water", "temperature");
-    EXPECT_EQ(std::string(overlay.text.getString()),
-              "paused\nselected element: water\ndisplay mode: temperature\nFPS: 0");
 }
 
 TEST(StatusOverlay, RefusesFilesThatAreNoFont) {
@@ -114,8 +111,7 @@ TEST(StatusOverlay, DrawsARedTwoPixelOutlineOutsideTheSquare) {
     const World world;
     const sf::Image image =
         testing::renderToImage({650, 550}, sf::Color::Black, [&](sf::RenderTarget& target) {
-            overlay.drawBrushOutline(target, world, 1, 33, 44);    // 10 x 10 at (33, 44)
-            overlay.drawBrushOutline(target, world, 1, 550, 300);  // empty square: nothing
+            overlay.drawBrushOutline(target, *brushOutline(world, 1, 33, 44));  // 10 x 10 at (33, 44)
         });
     const sf::Color red{255, 0, 0, 255};
     for (unsigned x = 0; x < 650; ++x) {
@@ -132,9 +128,10 @@ TEST(StatusOverlay, DrawsARedTwoPixelOutlineOutsideTheSquare) {
 TEST(StatusOverlay, DrawsItsTextInWhiteFromItsPosition) {
     TESSOLIN_NEED_DISPLAY();
     StatusOverlay overlay(fontPath());
-    overlay.update("paused\n", "none", "standard");
-    const sf::Image image = testing::renderToImage(
-        {650, 550}, sf::Color::Black, [&](sf::RenderTarget& target) { overlay.draw(target); });
+    const sf::Image image =
+        testing::renderToImage({650, 550}, sf::Color::Black, [&](sf::RenderTarget& target) {
+            overlay.draw(target, statusString("paused\n", "none", "standard", 15.0f));
+        });
     int white = 0;
     for (unsigned x = 0; x < 650; ++x) {
         for (unsigned y = 0; y < 550; ++y) {

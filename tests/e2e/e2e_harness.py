@@ -1028,18 +1028,24 @@ class Session:
         self.press_at(*im.centre(cx, cy), seconds, button=button, keys=keys)
         self.move(*im.OFF_GRID)
 
-    def select(self, index, count=6, button=1):
-        """Clicks a palette item of a column of `count` and waits for its ring."""
+    def select(self, name, items=None, button=1):
+        """Clicks the palette item of this name and waits for its ring;
+        `items` names the column's items when it is not the program's
+        palette (one whose icon is left out, say)."""
+        items = im.PALETTE_ORDER if items is None else items
+        index = im.item_index(name, items)
         image = self.shot()
-        self.click(*im.item_centre(index, image.width, image.height, count), button=button)
-        self.wait_shot(lambda img: img.getpixel(im.ring_probe(img, index, count)) == im.WHITE,
-                       "the ring around item %d" % index)
+        self.click(*im.item_centre(index, image.width, image.height, len(items)), button=button)
+        self.wait_shot(lambda img: img.getpixel(im.ring_probe(img, index, len(items))) == im.WHITE,
+                       "the ring around the palette's %s" % name)
         self.move(*im.OFF_GRID)
 
     def set_paused(self, paused):
         self.tap("space")
         self.wait_shot(lambda img: im.paused_shown(img) == paused,
-                       "the status text to show %s" % ("paused" if paused else "running"))
+                       "the status text %s \"paused\" above its three lines (a fourth line at "
+                       "y %d-%d)" % ("to show" if paused else "no longer to show",
+                                     im.PAUSED_BOX[1], im.PAUSED_BOX[3]))
 
     def close_button(self):
         self.host.close(self)

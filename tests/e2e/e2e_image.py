@@ -32,20 +32,38 @@ CELL = 10
 PITCH = 11
 GRID_PIXELS = COLUMNS * PITCH  # 550
 
-# The palette column: six 32 x 32 items, 40 apart, 40 pixels left of the right
+# The program's palette, top to bottom: each item's name and what it shows,
+# a swatch's colour or a tool's icon, a file of the run folder. The scenarios
+# take the items, their order and their pictures from here and select them by
+# name, so that a new item is a row here and nothing else.
+PALETTE = [
+    ("sand", MATERIALS["sand"]),
+    ("rock", MATERIALS["rock"]),
+    ("water", MATERIALS["water"]),
+    ("heat", "heat_element.png"),
+    ("cool", "cool_element.png"),
+    ("none", "none_element.png"),
+]
+PALETTE_ORDER = [name for name, _ in PALETTE]
+ICON_FILES = {name: shown for name, shown in PALETTE if isinstance(shown, str)}
+
+# The palette column: its 32 x 32 items, 40 apart, 40 pixels left of the right
 # edge, centred vertically; a 3-pixel white ring outside the selected one. The
 # icons are larger pictures, shrunk to fit.
 ITEM = 32
 ITEM_PITCH = 40
 RING = 3
-PALETTE_ORDER = ["sand", "rock", "water", "heat", "cool", "none"]
-ICON_FILES = {"heat": "heat_element.png", "cool": "cool_element.png", "none": "none_element.png"}
 
-# Status text: size 15 from (470, 5), overlapping the grid's top-right corner.
-# Readout: size 15 from (550, 490), over the palette column's foot.
-STATUS_BOX = (470, 0, 650, 90)
+# Status text: size 15 from (470, 5), overlapping the grid's top-right corner:
+# the lines "selected element: <item>", "display mode: <view>" and
+# "FPS: <rate>", under a first line "paused" while paused.
+# Readout: size 15 from (550, 490), over the palette column's foot: the
+# cell's material, its temperature and its state.
+STATUS_LEFT = 470
+STATUS_BOX = (STATUS_LEFT, 0, 650, 90)
 READOUT_BOX = (550, 488, 650, 550)
-PAUSED_BOX = (470, 57, 545, 76)  # the status text's fourth line, shown only while paused
+READOUT_FIRST_LINE = (550, 488, 650, 508)  # the cell's material
+PAUSED_BOX = (470, 57, 545, 76)  # the status text's fourth line, there only while paused
 
 OFF_GRID = (600, 520)  # inside the window, below the palette: no outline, no readout
 
@@ -112,14 +130,25 @@ def column_place(width, height, count):
     return width - 40, ((height - count * ITEM_PITCH - 8) >> 1) + 8
 
 
-def item_centre(index, width=650, height=550, count=6):
-    left, top = column_place(width, height, count)
+def item_index(name, items=None):
+    """Where an item lies in a column of these names (by default the
+    program's palette), counted from the top."""
+    items = PALETTE_ORDER if items is None else items
+    if name not in items:
+        raise ValueError("the palette %s has no item %r" % (items, name))
+    return items.index(name)
+
+
+def item_centre(index, width=650, height=550, count=None):
+    """The middle of the item at a place of a column of `count` items (by
+    default the palette's)."""
+    left, top = column_place(width, height, len(PALETTE) if count is None else count)
     return left + ITEM // 2, top + index * ITEM_PITCH + ITEM // 2
 
 
-def ring_probe(image, index, count=6):
+def ring_probe(image, index, count=None):
     """A pixel of the ring around an item, just left of it."""
-    left, top = column_place(image.width, image.height, count)
+    left, top = column_place(image.width, image.height, len(PALETTE) if count is None else count)
     return left - 2, top + index * ITEM_PITCH + ITEM // 2
 
 
@@ -271,13 +300,20 @@ def ink_rows(image, box, threshold=100):
     return [tuple(r) for r in runs]
 
 
-def ink_width(image, box, threshold=100):
-    """Columns from the box's left edge to its rightmost bright pixel."""
-    right_most = None
-    for x, _, c in pixels(image, box):
-        if min(c) >= threshold and (right_most is None or x > right_most):
-            right_most = x
-    return 0 if right_most is None else right_most - box[0] + 1
+def text_lines(image, box, threshold=100):
+    """The lines of text in a box, top down: (top, bottom, left, right) of
+    the bright pixels of each run of rows that holds some."""
+    lines = []
+    for top, bottom in ink_rows(image, box, threshold):
+        columns = [x for x, _, c in pixels(image, (box[0], top, box[2], bottom + 1))
+                   if min(c) >= threshold]
+        lines.append((top, bottom, min(columns), max(columns)))
+    return lines
+
+
+def box_picture(image, box):
+    """The pixels of a box, to tell whether two frames show the same there."""
+    return [c for _, _, c in pixels(image, box)]
 
 
 # --- the texts ---------------------------------------------------------------------
@@ -310,11 +346,10 @@ def icon_picture(path):
 
 
 def standard_pictures(folder):
-    """What the six items show with the icons of a folder."""
-    pictures = [MATERIALS["sand"], MATERIALS["rock"], MATERIALS["water"]]
-    for name in ("heat", "cool", "none"):
-        pictures.append(icon_picture(os.path.join(folder, ICON_FILES[name])))
-    return pictures
+    """What the palette's items show, in column order, with the icons of a
+    folder."""
+    return [shown if isinstance(shown, tuple) else icon_picture(os.path.join(folder, shown))
+            for _, shown in PALETTE]
 
 
 def scaled(pictures):
@@ -324,17 +359,20 @@ def scaled(pictures):
     return [p if isinstance(p, tuple) else None for p in pictures]
 
 
-def palette_faults(image, pictures, selected=None, foot=488, limit=6):
+def palette_faults(image, pictures, selected=None, names=None, foot=488, limit=6):
     """Compares the palette column with what it should show.
 
     pictures: one entry per item, in column order: an RGB colour (a swatch
     or an icon of one colour), a picture from icon_picture, or None (an icon
-    of another size, which must not be plain black). `selected` is the ringed
-    index. The area right of the grid, above `foot` and below the status
+    of another size, which must not be plain black). `selected` is the name
+    of the ringed item, among `names`, the column's items (by default the
+    palette's). The area right of the grid, above `foot` and below the status
     text, must be black apart from the items and the ring.
     """
     width, height = image.width, image.height
     left, top = column_place(width, height, len(pictures))
+    names = PALETTE_ORDER if names is None else names
+    selected = None if selected is None else item_index(selected, names)
     faults = []
     covered = set()
 
@@ -365,9 +403,9 @@ def palette_faults(image, pictures, selected=None, foot=488, limit=6):
             # 2.5 at most; seen: 1 with the 128 x 128 icons. Sampling their
             # texels instead of averaging them is off by 10 or more.
             if any(abs(a - b) > 2 for a, b in zip(c, expected)):
-                fault("item %d pixel (%d, %d) is %s, not %s" % (index, x, y, c, expected))
+                fault("item %s pixel (%d, %d) is %s, not %s" % (names[index], x, y, c, expected))
         if want is None and not lit:
-            fault("item %d is plain black" % index)
+            fault("item %s is plain black" % names[index])
         ring = (left - RING, item_top - RING, left + ITEM + RING, item_top + ITEM + RING)
         for x, y, c in pixels(image, ring):
             if in_box(x, y, box):
@@ -377,7 +415,8 @@ def palette_faults(image, pictures, selected=None, foot=488, limit=6):
                 continue  # over the grid in a small window: only the items are read
             expected = WHITE if index == selected else BLACK
             if c != expected:
-                fault("ring of item %d at (%d, %d) is %s, not %s" % (index, x, y, c, expected))
+                fault("ring of item %s at (%d, %d) is %s, not %s"
+                      % (names[index], x, y, c, expected))
     for x, y, c in pixels(image, (GRID_PIXELS, 60, width, min(foot, height))):
         if (x, y) not in covered and not in_box(x, y, STATUS_BOX) and c != BLACK:
             fault("(%d, %d) beside the column is %s, not black" % (x, y, c))

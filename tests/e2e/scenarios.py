@@ -72,7 +72,7 @@ FRAME_SLACK = 40
 def expect_first_frame(s, image, pictures, size=(650, 550)):
     """What the first frame shows with the pointer outside the window: the
     whole window on the screen at its size, centred, air in every cell, the
-    palette's six items without a ring, three lines of status text, no
+    palette's items without a ring, three lines of status text, no
     readout and no outline."""
     left, top, width, height = s.server.geometry(s.window)
     check((width, height) == size, "first frame: the window is %dx%d, not %dx%d"
@@ -89,12 +89,15 @@ def expect_first_frame(s, image, pictures, size=(650, 550)):
     expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                      "first frame: air in every cell, black gaps")
     expect_no_faults(im.palette_faults(image, pictures),
-                     "first frame: the six palette items, no ring")
-    lines = im.ink_rows(image, im.STATUS_BOX)
-    check(len(lines) == 3 and lines[0][0] >= 5,
-          "first frame: three status lines from y = 5, found rows %s" % lines)
-    check(im.ink_width(image, (470, 5, 650, 22)) > 100,
-          "first frame: the status text's first line is missing or short")
+                     "first frame: the palette's %d items, no ring" % len(pictures))
+    # The status text at its place, whatever its words: three lines below
+    # y = 5, each from its left edge.
+    lines = im.text_lines(image, im.STATUS_BOX)
+    check(len(lines) == 3 and lines[0][0] >= 5
+          and all(0 <= left - im.STATUS_LEFT <= 3 for _, _, left, _ in lines),
+          "first frame: the status text's three lines (\"selected element: \", \"display "
+          "mode: \", \"FPS: \") below y = 5, each from x = %d; found lines (top, bottom, "
+          "left, right) %s" % (im.STATUS_LEFT, lines))
     check(not im.readout_shown(image) and not im.red_pixels(image),
           "first frame with the pointer outside: no readout and no outline")
 
@@ -173,11 +176,12 @@ def runtime_libraries(s):
 
 
 def scripted_session(s):
-    s.select(0)
+    s.select("sand")
     s.drag([im.centre(x, 5) for x in range(5, 20, 2)])
-    for index, where in ((2, (30, 10)), (1, (40, 30)), (3, (10, 45)), (4, (30, 45)), (5, (40, 30))):
-        s.select(index)
-        s.stamp(*where, keys=("Shift_L",) if index in (3, 4) else ())
+    for name, where in (("water", (30, 10)), ("rock", (40, 30)), ("heat", (10, 45)),
+                        ("cool", (30, 45)), ("none", (40, 30))):
+        s.select(name)
+        s.stamp(*where, keys=("Shift_L",) if name in ("heat", "cool") else ())
     s.wheel(4)
     s.wheel(-8)
     s.hold_keys(["2"])
@@ -281,9 +285,10 @@ class Scenarios(Scenario):
         to rest on the bottom rows, the right button erasing, the close button."""
         with self.session() as s:
             s.start()
-            s.select(0)
+            s.select("sand")
             image = s.shot("sand-selected")
-            expect_no_faults(im.palette_faults(image, im.standard_pictures(s.run_dir), selected=0),
+            expect_no_faults(im.palette_faults(image, im.standard_pictures(s.run_dir),
+                                               selected="sand"),
                              "after the click on sand: a white ring around sand only")
 
             s.set_paused(True)
@@ -349,7 +354,7 @@ class Scenarios(Scenario):
         """Water poured on the top of a staircase of rock runs down it sideways."""
         with self.session() as s:
             s.start()
-            s.select(1)
+            s.select("rock")
             s.set_paused(True)
             steps = [(2 + 5 * k, 25 + k) for k in range(10)]
             s.drag([im.centre(*c) for c in steps], pause=0.2)
@@ -359,7 +364,7 @@ class Scenarios(Scenario):
             check(im.cells_of(grid, "rock") == rock,
                   "the rock staircase is not where it was painted")
 
-            s.select(2)
+            s.select("water")
             s.stamp(4, 18)
             poured = im.footprint(4, 18)
             grid = s.grid("water-poured")
@@ -385,12 +390,12 @@ class Scenarios(Scenario):
         with self.session() as s:
             s.start()
             hot, cold = (10, 47), (38, 47)
-            s.select(1)
+            s.select("rock")
             s.set_paused(True)
             for cx, cy in (hot, cold):
                 s.stamp(cx - 5, cy)
                 s.stamp(cx + 5, cy)
-            s.select(2)
+            s.select("water")
             s.stamp(*hot)
             s.stamp(*cold)
             pool = {"hot": im.footprint(*hot), "cold": im.footprint(*cold)}
@@ -398,8 +403,8 @@ class Scenarios(Scenario):
             check(im.cells_of(grid, "water") == pool["hot"] | pool["cold"],
                   "the two pools of water are not where they were painted")
 
-            def hold_tool(index, where, until, what, label, longer=0.0):
-                s.select(index)
+            def hold_tool(name, where, until, what, label, longer=0.0):
+                s.select(name)
                 s.move(*im.centre(*where))
                 try:
                     with s.held(["Shift_L"], [1]):
@@ -411,7 +416,7 @@ class Scenarios(Scenario):
                     s.move(*im.OFF_GRID)
 
             s.set_paused(False)
-            grid = im.read_grid(hold_tool(3, hot, lambda g: im.cells_of(g, "steam"),
+            grid = im.read_grid(hold_tool("heat", hot, lambda g: im.cells_of(g, "steam"),
                                           "steam over the heated pool", "steam"))
             grid_only(grid, ["air", "rock", "water", "steam"])
             water, steam = im.cells_of(grid, "water"), im.cells_of(grid, "steam")
@@ -421,7 +426,7 @@ class Scenarios(Scenario):
 
             # Held until the whole pool is ice and a little longer, so that every
             # cell is far below freezing and stays ice after the tool lets go.
-            hold_tool(4, cold, lambda g: pool["cold"] <= im.cells_of(g, "ice"),
+            hold_tool("cool", cold, lambda g: pool["cold"] <= im.cells_of(g, "ice"),
                       "the cooled pool to freeze", "ice", longer=0.5)
             s.settle(1.0)
             later = s.grid("ice-later")
@@ -476,18 +481,14 @@ class Scenarios(Scenario):
                                 "the readout to go over the palette", label="over-palette")
             check(not im.red_pixels(image), "an outline with the pointer over the palette")
 
-            # The readout names the cell under the pointer: "sand" is wider than "air".
-            s.select(0)
+            # The readout names the cell under the pointer.
+            s.select("sand")
             s.set_paused(True)
             s.stamp(10, 10)
-            first_line = (550, 488, 650, 508)
             s.move(*im.centre(20, 20))
             air = s.wait_shot(im.readout_shown, "the readout over air", label="readout-air")
             s.move(*im.centre(10, 10))
-            air_width = im.ink_width(air, first_line)
-            sand = s.wait_shot(lambda img: im.ink_width(img, first_line) > air_width + 5,
-                               "the readout to name the sand under the pointer",
-                               label="readout-sand")
+            sand = expect_readout_changes(s, air, "sand", (10, 10), "readout-sand")
             check(im.ink_rows(sand, im.READOUT_BOX)[-2:] == im.ink_rows(air, im.READOUT_BOX)[-2:],
                   "the readout moved between cells")
             s.hold_keys(["Escape"])
@@ -519,7 +520,7 @@ class Scenarios(Scenario):
             # margins of 45 pixels left and right.
             image = resized(800, 600, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], limit=1))
             check(im.fit(800, 600) == (45, 0, 709, 600), "800x600 fits %s" % (im.fit(800, 600),))
-            s.select(1, button=2)  # any button selects
+            s.select("rock", button=2)  # any button selects
             s.set_paused(True)
             for margin in ((20, 300), (780, 300), (20, 590)):
                 s.move_pixel(*margin)
@@ -527,7 +528,8 @@ class Scenarios(Scenario):
                     with s.held(buttons=[button]):
                         time.sleep(0.3)
             s.move_screen(1599, 1199)
-            expect_no_faults(im.palette_faults(s.shot("margins-pressed"), im.scaled(pictures), selected=1),
+            expect_no_faults(im.palette_faults(s.shot("margins-pressed"), im.scaled(pictures),
+                                               selected="rock"),
                              "presses in the margins changed the selection")
             s.stamp(20, 20)
             s.move_screen(1599, 1199)
@@ -543,8 +545,9 @@ class Scenarios(Scenario):
             resized(1500, 1100, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], rock, limit=1))
             resized(325, 275, lambda img: im.scaled_grid_faults(img, im.MATERIALS["air"], rock, limit=1))
             image = resized(650, 550, lambda img: im.grid_faults(img, im.MATERIALS["air"], rock, limit=1))
-            expect_no_faults(im.palette_faults(image, pictures, selected=1), "650x550 again: the palette")
-            s.select(0)
+            expect_no_faults(im.palette_faults(image, pictures, selected="rock"),
+                             "650x550 again: the palette")
+            s.select("sand")
             s.hold_keys(["Escape"])
             s.expect_clean_exit("Escape")
 
@@ -614,7 +617,7 @@ class Scenarios(Scenario):
         x = 550 still paints."""
         with self.session() as s:
             s.start()
-            s.select(0)
+            s.select("sand")
             s.set_paused(True)
             for corner in ((0, 0), (1599, 0), (0, 1199), (1599, 1199)):
                 s.move_screen(*corner)
@@ -652,7 +655,7 @@ class Scenarios(Scenario):
                         "the material view")
 
             # Sand poured from one place for a second and a half, then left to settle.
-            s.select(0)
+            s.select("sand")
             s.press_at(*im.centre(25, 3), 1.5)
             s.move(*im.OFF_GRID)
             grid = im.read_grid(s.wait_shot(lambda img: at_rest(im.read_grid(img), "sand"),
@@ -716,7 +719,7 @@ class Scenarios(Scenario):
         more after it is let go. A tap of Escape ends the program."""
         with self.session() as s:
             s.start()
-            s.select(0)
+            s.select("sand")
             s.wheel(-10)  # brush 5 down to its smallest, 1
             s.set_paused(True)
             # Apart by 9 columns and 8 rows, so that no grain meets another in
@@ -798,7 +801,7 @@ class Scenarios(Scenario):
         then Escape on top ends the program at once."""
         with self.session() as s:
             s.start()
-            s.select(3)
+            s.select("heat")
             s.move(*im.centre(25, 25))
             with s.held(EVERY_KEY, [1, 3]):
                 # 1 and 2 together give the temperature map; heat and erase
@@ -879,12 +882,13 @@ class BadIcon(Scenario):
                              "%s %s: the column of %d items" % (case, icon, len(pictures)))
             expect_no_faults(im.grid_faults(image, im.MATERIALS["air"]),
                              "%s %s: the grid" % (case, icon))
-            last = len(names) - 1
-            s.select(last, count=len(names), button=3)
-            s.click(*im.item_centre(last + 1, count=len(names)))  # below the column
+            last = names[-1]
+            s.select(last, items=names, button=3)
+            s.click(*im.item_centre(len(names), count=len(names)))  # below the column
             s.settle(0.3)
-            expect_no_faults(im.palette_faults(s.shot("last-selected"), pictures, selected=last),
-                             "%s %s: selecting the last item" % (case, icon))
+            expect_no_faults(im.palette_faults(s.shot("last-selected"), pictures, selected=last,
+                                               names=names),
+                             "%s %s: selecting the last item, %s" % (case, icon, last))
             s.hold_keys(["Escape"])
             rc = s.wait_exit()
             check(rc == 0, "%s %s: exit status %d" % (case, icon, rc))
@@ -967,9 +971,9 @@ class Desktop(Scenario):
             expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
             # A block of rock, cells 16-20 of rows 28-32, for a right button to
             # erase, with air to its right for a left button to paint sand into.
-            s.select(1)
+            s.select("rock")
             s.stamp(18, 30)
-            s.select(0)
+            s.select("sand")
             before = s.grid("before")
             check(im.cells_of(before, "rock") == im.footprint(18, 30), "the rock block is missing")
             left, top = s.origin()
@@ -1046,7 +1050,7 @@ class Desktop(Scenario):
                     # A bare server has nothing that focuses a window on a
                     # click; Wine activates its windows itself.
                     h.give_focus(s, s.window)
-                s.select(2)
+                s.select("water")
                 check(h.focused_window(s.server) in (s.window, s.frame),
                       "Tessolin does not have the focus after the click on it")
                 s.hold_keys(["2"])
@@ -1111,11 +1115,11 @@ class Desktop(Scenario):
             s.server.run("wmctrl", "-r", "Tessolin", "-e", "0,-1,-1,900,700")
             s.wait_shot(lambda img: (img.width, img.height) == (900, 700),
                         "the window at 900x700", label="resized", raw=True)
-            for index in (2, 0):
-                s.select(index)
+            for name in ("water", "sand"):
+                s.select(name)
                 expect_no_faults(im.palette_faults(s.shot(), im.scaled(im.standard_pictures(s.run_dir)),
-                                                   selected=index),
-                                 "at 900x700: the ring around item %d only" % index)
+                                                   selected=name),
+                                 "at 900x700: the ring around %s only" % name)
             s.set_paused(True)
             s.stamp(30, 40)
             sand = im.cells_of(s.grid("painted"), "sand")
@@ -1217,7 +1221,7 @@ class Desktop(Scenario):
         long enough has come to rest on the bottom rows."""
         with self.session(window_manager=None if self.options.wine_run else h.Openbox()) as s:
             s.start()
-            s.select(0)
+            s.select("sand")
 
             def lowest_sand(grid):
                 return max((y for _, y in im.cells_of(grid, "sand")), default=None)
@@ -1277,8 +1281,7 @@ class Desktop(Scenario):
 # --- the picture at other sizes, and full screen --------------------------------------
 
 AIR = im.MATERIALS["air"]
-READOUT_FIRST_LINE = (550, 488, 650, 508)  # the readout's first line: the cell's material
-ICON_ITEMS = (3, 4, 5)  # heat, cool, none
+ICON_ITEMS = list(im.ICON_FILES)  # the palette's tools, shown by their icons
 
 
 class FrameCounter(h.Native):
@@ -1361,13 +1364,12 @@ def expect_grid(s, cells, what, label=None):
         raise
 
 
-def paint_at(s, cells, index, cell, quick=False):
+def paint_at(s, cells, name, cell, quick=False):
     """Selects a material of the palette by a click (s.select waits for the
     ring) and paints it around a cell of the paused world, by a press held
     for a few frames or by a quick click; the painted cells are added to
     `cells`, and the whole grid must show them."""
-    s.select(index)
-    name = im.PALETTE_ORDER[index]
+    s.select(name)
     if quick:
         s.click(*im.centre(*cell))
     else:
@@ -1379,24 +1381,34 @@ def paint_at(s, cells, index, cell, quick=False):
                        % (size, name, "clicked" if quick else "painted", cell))
 
 
-def expect_readout_and_outline(s, square, size):
+def expect_readout_changes(s, air, material, cell, label):
+    """Waits for the readout's first line, which showed "air" in the
+    picture `air`, to show something else: the name of the material at the
+    cell under the pointer."""
+    before = im.box_picture(air, im.READOUT_FIRST_LINE)
+    return s.wait_shot(lambda img: im.readout_shown(img)
+                       and im.box_picture(img, im.READOUT_FIRST_LINE) != before,
+                       "the readout's first line to name the %s at cell %s instead of \"air\""
+                       % (material, cell), label=label)
+
+
+def expect_readout_and_outline(s, square, size, material):
     """Over the corner cell of a painted square the readout names its
-    material (wider than "air") and the brush outline is drawn around that
-    cell; over the air cell beside it the readout says air again."""
+    material instead of air and the brush outline is drawn around that
+    cell; over the air cell beside it the readout shows air again, as it
+    did."""
     cx, cy = square
     corner, beside = (cx + 2, cy + 2), (cx + 3, cy + 2)
     s.move(*im.centre(*beside))
     air = s.wait_shot(im.readout_shown, "the readout over the air at cell %s" % (beside,))
-    air_width = im.ink_width(air, READOUT_FIRST_LINE)
     s.move(*im.centre(*corner))
-    image = s.wait_shot(lambda img: im.ink_width(img, READOUT_FIRST_LINE) > air_width + 5,
-                        "the readout to name the material at cell %s" % (corner,), label="readout")
+    image = expect_readout_changes(s, air, material, corner, "readout")
     expect_no_faults(im.outline_faults(image, *corner, size),
                      "the brush outline around cell %s" % (corner,))
     s.move(*im.centre(*beside))
-    s.wait_shot(lambda img: im.readout_shown(img)
-                and abs(im.ink_width(img, READOUT_FIRST_LINE) - air_width) <= 1,
-                "the readout to name the air at cell %s again" % (beside,))
+    s.wait_shot(lambda img: im.box_picture(img, im.READOUT_FIRST_LINE)
+                == im.box_picture(air, im.READOUT_FIRST_LINE),
+                "the readout's first line to show \"air\" at cell %s again, as before" % (beside,))
     park_pointer(s)
 
 
@@ -1405,8 +1417,8 @@ def icon_colours(picture):
     A texture lost in a switch of the window draws a plain square instead."""
     left, top = im.column_place(*im.PICTURE, len(im.PALETTE_ORDER))
     found = []
-    for index in ICON_ITEMS:
-        item_top = top + index * im.ITEM_PITCH
+    for name in ICON_ITEMS:
+        item_top = top + im.item_index(name) * im.ITEM_PITCH
         colours = [c for _, _, c in im.pixels(picture, (left, item_top, left + im.ITEM,
                                                         item_top + im.ITEM))]
         mean = tuple(sum(c[i] for c in colours) / len(colours) for i in range(3))
@@ -1422,10 +1434,10 @@ def expect_icons(picture, reference, what):
     """The icons look as in the reference picture's: about the same mean
     colour, and many colours, not a plain square."""
     faults = []
-    for index, (mean, count), (want, _) in zip(ICON_ITEMS, icon_colours(picture), reference):
+    for name, (mean, count), (want, _) in zip(ICON_ITEMS, icon_colours(picture), reference):
         if count < 8 or any(abs(a - b) > 20 for a, b in zip(mean, want)):
-            faults.append("icon %d: mean colour %s in %d colours, not about %s"
-                          % (index, rounded(mean), count, rounded(want)))
+            faults.append("the %s icon: mean colour %s in %d colours, not about %s"
+                          % (name, rounded(mean), count, rounded(want)))
     expect_no_faults(faults, what)
 
 
@@ -1585,13 +1597,13 @@ class Scaling(Scenario):
                 wait_geometry(s, lambda g: g[2:] == (width, height), size)
                 expect_grid(s, cells, "%s: the grid at its scale, margins black" % size, label=size)
                 box = im.fit(width, height)
-                for index in range(len(im.PALETTE_ORDER)):
-                    s.select(index)
-                    expect_no_faults(im.palette_faults(s.shot(), pictures, selected=index),
-                                     "%s: after a click on item %d, its ring only" % (size, index))
-                paint_at(s, cells, 1, rock)
-                paint_at(s, cells, 0, sand, quick=True)
-                expect_readout_and_outline(s, rock, 5)
+                for name in im.PALETTE_ORDER:
+                    s.select(name)
+                    expect_no_faults(im.palette_faults(s.shot(), pictures, selected=name),
+                                     "%s: after a click on %s, its ring only" % (size, name))
+                paint_at(s, cells, "rock", rock)
+                paint_at(s, cells, "sand", sand, quick=True)
+                expect_readout_and_outline(s, rock, 5, "rock")
 
                 margins = margin_pixels(box)
                 if not margins:
@@ -1609,7 +1621,7 @@ class Scaling(Scenario):
                 park_pointer(s)
                 expect_grid(s, cells, "%s: presses in the margins at %s changed the grid"
                             % (size, margins), label=size + "-margins-pressed")
-                expect_no_faults(im.palette_faults(s.shot(), pictures, selected=0),
+                expect_no_faults(im.palette_faults(s.shot(), pictures, selected="sand"),
                                  "%s: presses in the margins changed the selection" % size)
             end_by_escape(s)
 
@@ -1637,15 +1649,15 @@ class Scaling(Scenario):
             take_focus(s)
             s.set_paused(True)
             cells = {}
-            paint_at(s, cells, 1, (10, 40))
+            paint_at(s, cells, "rock", (10, 40))
             picture = s.shot("windowed")
             icons, icon = icon_colours(picture), window_icon(s)
 
             check(im.fit(1920, 1080) == (322, 0, 1276, 1080), "1920x1080 fits %s"
                   % (im.fit(1920, 1080),))
-            selected = 1
-            for where, box, index, square in (("full screen", (0, 0, 1920, 1080), 2, (30, 20)),
-                                              ("back from full screen", windowed, 0, (25, 10))):
+            selected = "rock"
+            for where, box, name, square in (("full screen", (0, 0, 1920, 1080), "water", (30, 20)),
+                                             ("back from full screen", windowed, "sand", (25, 10))):
                 switch_full_screen(s, box)
                 park_pointer(s)
                 expect_grid(s, cells, "%s: the picture at the window's scale" % where,
@@ -1655,9 +1667,9 @@ class Scaling(Scenario):
                                  "%s: the palette, its selection kept" % where)
                 expect_icons(picture, icons, "%s: the palette's icons" % where)
                 check(window_icon(s) == icon, "%s: the window's icon changed" % where)
-                paint_at(s, cells, index, square)
-                selected = index
-                expect_readout_and_outline(s, square, 5)
+                paint_at(s, cells, name, square)
+                selected = name
+                expect_readout_and_outline(s, square, 5, name)
                 if isinstance(s.host, FrameCounter):
                     expect_frame_limit(s, where)
             end_by_escape(s)
@@ -1681,8 +1693,8 @@ class Scaling(Scenario):
             wait_geometry(s, lambda g: g[:2] == (0, 0), "at (0, 0)")
             take_focus(s)
             rock = (13, 40)
-            paint_at(s, {}, 1, rock)
-            s.select(0)
+            paint_at(s, {}, "rock", rock)
+            s.select("sand")
             # Over the grid at every size but the single pixel.
             s.move_screen(150, 120)
             switches = (10, 22, 34, 46)
@@ -1771,12 +1783,12 @@ class DesktopScaling(Scenario):
                   "maximised: the picture %s does not fill the window's height %d"
                   % (im.fit(width, height), height))
             expect_grid(s, cells, "maximised", label="maximised")
-            paint_at(s, cells, 0, (20, 30))
-            paint_at(s, cells, 2, (35, 30), quick=True)
+            paint_at(s, cells, "sand", (20, 30))
+            paint_at(s, cells, "water", (35, 30), quick=True)
 
             switch_full_screen(s, (0, 0, 1920, 1080))
             expect_grid(s, cells, "full screen from maximised", label="full-screen-from-maximised")
-            paint_at(s, cells, 1, (10, 12))
+            paint_at(s, cells, "rock", (10, 12))
             x, y, width, height = switch_full_screen(s)
             extents = h.wait_until(lambda: h.frame_extents(s.server, s.window), 10,
                                    "the frame of the window back from full screen")
@@ -1826,7 +1838,9 @@ def main():
     Scenario.options = options
     every = scenarios()
     if options.list:
-        print(";".join(name for name, test in every.items() if not why_not_here(test, options)))
+        for name, test in every.items():
+            if not why_not_here(test, options):
+                print(name)
         return 0
     unknown = [name for name in options.scenarios if name not in every]
     if unknown or not options.program or not options.run_dir:

@@ -34,7 +34,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e_harness as h  # noqa: E402
-from e2e_image import OFF_GRID, centre, item_centre, paused_shown  # noqa: E402
+from e2e_image import OFF_GRID, PALETTE, centre, item_centre, paused_shown  # noqa: E402
 
 
 def rss_kib(pid):
@@ -94,7 +94,7 @@ class Soak:
                 time.sleep(self.rng.uniform(0.03, 0.15))
 
     def select(self):
-        index = self.rng.randrange(6)
+        index = self.rng.randrange(len(PALETTE))
         self.s.move(*item_centre(index, *self.size))
         self.s.x("click", self.rng.choice([1, 2, 3]))
 

@@ -5,8 +5,9 @@
         the installed Debian package: `tessolin` started from /, a folder
         that holds none of its files, shows the palette's icons and readable
         text, carries the window icon, paints, and ends with status 0 on
-        Escape; the desktop entry's Exec line starts it the same way, and its
-        StartupWMClass is the window's class
+        Escape; the desktop entry's Exec line starts it the same way with
+        root's PATH, which has no /usr/games, and its StartupWMClass is the
+        window's class
     installed.py tree --build DIR --artifacts DIR --icons assets/icons
         `cmake --install` of a build into a prefix, the whole tree then moved
         to another folder: it still starts from a folder that holds none of
@@ -38,8 +39,10 @@ from scenarios import expect_first_frame  # noqa: E402
 
 DESKTOP_ENTRY = "/usr/share/applications/org.tessolin.Tessolin.desktop"
 DEBIAN_DATA = "/usr/share/games/tessolin"
-# The PATH of a desktop session on Debian, which has the games in it.
+# The PATH of a desktop session on Debian, which has the games in it, and
+# root's (login.defs' ENV_SUPATH), which has not.
 SESSION_PATH = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"
+ROOT_PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
 WINDOW_ICON_SIZE = 64
 
 options = None
@@ -88,7 +91,7 @@ def expect_installed_program(s, data_folder, icons):
         check((width, height) == png.size and pixels == list(png.convert("RGBA").getdata()),
               "the window icon (%dx%d) is not tessolin-%d.png"
               % (width, height, WINDOW_ICON_SIZE))
-    s.select(0)
+    s.select("sand")
     s.set_paused(True)
     s.stamp(20, 20)
     grid = s.grid("painted")
@@ -101,9 +104,9 @@ def expect_installed_program(s, data_folder, icons):
 
 class Debian(unittest.TestCase):
 
-    def session(self, name, program):
+    def session(self, name, program, path=SESSION_PATH):
         return h.Session(name, program, "/", os.path.join(options.artifacts, name), copy=False,
-                         env={"PATH": SESSION_PATH}, keep=options.keep)
+                         env={"PATH": path}, keep=options.keep)
 
     def test_started_from_root(self):
         with self.session("installed_from_root", "tessolin") as s:
@@ -116,7 +119,11 @@ class Debian(unittest.TestCase):
         # The entry's field codes (%f, %u, ...) stand for files it is given: none here.
         argv = [word for word in shlex.split(execs[0]) if not word.startswith("%")]
         check(len(argv) == 1, "the Exec line %r passes arguments" % execs[0])
-        with self.session("desktop_entry", argv[0]) as s:
+        # The menu entry starts the program for every user, root too.
+        found = shutil.which(argv[0], path=ROOT_PATH)
+        check(found, "the desktop entry's Exec=%s is not found on root's PATH %s"
+              % (execs[0], ROOT_PATH))
+        with self.session("desktop_entry", argv[0], path=ROOT_PATH) as s:
             s.start()
             expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(DEBIAN_DATA))
             expect_window_class(s, DESKTOP_ENTRY)

@@ -4,7 +4,10 @@ that git tracks or does not ignore, as they are now; outside a git checkout
 every file but build/) are copied to another
 folder and built there with a configure preset, with SOURCE_DATE_EPOCH set,
 and the packages that `cpack --preset` makes there are compared byte for
-byte with this build's.
+byte with this build's. The other folder is on another kind of file system
+than this build's where there is one (a tmpfs such as /dev/shm beside an
+ext4 disk), since file systems differ in the order in which they list a
+folder and in the sizes they report for folders.
 
     reproducible.py PACKAGE... --source DIR --epoch SECONDS --preset NAME [--define VAR=VALUE]...
 
@@ -26,9 +29,34 @@ def run(command, **options):
     return subprocess.run(command, capture_output=True, text=True, **options)
 
 
+def file_system(path):
+    """The kind of file system that holds a path, as stat names it (tmpfs,
+    ext2/ext3 for ext2 to ext4, ...)."""
+    return run(["stat", "--file-system", "--format=%T", path]).stdout.strip()
+
+
+def other_file_system(path):
+    """A folder for temporary files on a file system of another kind than
+    the one that holds `path`, or None when every candidate is of its kind."""
+    own = file_system(path)
+    candidates = [tempfile.gettempdir(), "/dev/shm", "/var/tmp", os.path.expanduser("~")]
+    for folder in candidates:
+        if os.path.isdir(folder) and os.access(folder, os.W_OK) and file_system(folder) != own:
+            return folder
+    return None
+
+
 def faults(packages, source, epoch, preset, defines=()):
     """What differs between these packages and those of a second build."""
-    with tempfile.TemporaryDirectory(prefix="tessolin-again-") as folder:
+    first = os.path.dirname(os.path.abspath(packages[0]))
+    place = other_file_system(first)
+    if place:
+        print("the first build in %s on %s, the second on %s"
+              % (first, file_system(first), file_system(place)))
+    else:
+        print("no folder for the second build on another file system than %s's %s: "
+              "the second build is on the same kind" % (first, file_system(first)))
+    with tempfile.TemporaryDirectory(prefix="tessolin-again-", dir=place) as folder:
         copy = os.path.join(folder, "sources")
         tracked = shutil.which("git") and run(["git", "-C", source, "ls-files", "-z",
                                                "--cached", "--others", "--exclude-standard"])

@@ -1,5 +1,6 @@
 #include "render/colours.hpp"
 #include "render/grid_renderer.hpp"
+#include "render/sfml_colour.hpp"
 #include "render/sfml_compat.hpp"
 #include "tests/support/display.hpp"
 #include "tests/support/pixels.hpp"
@@ -42,7 +43,7 @@ TEST(TemperatureRamp, GivesTheColourOfEachSegmentAndClampsAboveThreeThousand) {
         {5000.0f, {255, 255, 255, 255}},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(sameColour(temperatureColour(c.t), c.colour)) << "at " << c.t << " degrees";
+        EXPECT_TRUE(sameColour(toSfml(temperatureColour(c.t)), c.colour)) << "at " << c.t << " degrees";
     }
 }
 
@@ -61,7 +62,7 @@ TEST(MaterialColours, KnowsExactlyTheNineElements) {
     for (const auto& c : known) {
         const auto colour = materialColour(c.type);
         ASSERT_TRUE(colour.has_value()) << c.type;
-        EXPECT_TRUE(sameColour(*colour, c.colour)) << c.type;
+        EXPECT_TRUE(sameColour(toSfml(*colour), c.colour)) << c.type;
     }
     for (const char* unknown : {"", "none", "Sand", "AIR", "molten  glass", "glass "}) {
         EXPECT_FALSE(materialColour(unknown).has_value()) << '"' << unknown << '"';
@@ -75,8 +76,8 @@ void drawCellByCell(sf::RenderTarget& target, const World& world, bool temperatu
         for (std::int32_t y = 0; y < world.height; ++y) {
             const Cell& cell = world.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             square.setPosition({static_cast<float>(x * 11), static_cast<float>(y * 11)});
-            square.setFillColor(temperatureView ? temperatureColour(cell.temperature)
-                                                : materialColour(cell.type).value_or(unknownColour));
+            square.setFillColor(toSfml(temperatureView ? temperatureColour(cell.temperature)
+                                                       : materialColour(cell.type).value_or(unknownColour)));
             target.draw(square);
         }
     }
@@ -93,8 +94,8 @@ void expectGrid(const sf::Image& image, const World& world, bool temperatureView
             sf::Color expected = sf::Color::Black;
             if (!outside && !gap) {
                 const Cell& cell = world.cells[px / 11][py / 11];
-                expected = temperatureView ? temperatureColour(cell.temperature)
-                                           : materialColour(cell.type).value_or(unknownColour);
+                expected = toSfml(temperatureView ? temperatureColour(cell.temperature)
+                                                  : materialColour(cell.type).value_or(unknownColour));
             }
             ASSERT_TRUE(sameColour(sfc::getPixel(image, px, py), expected))
                 << "pixel (" << px << ", " << py << ") of " << size.x << " x " << size.y;
@@ -147,6 +148,15 @@ const char* name(GridPath path) { return path == GridPath::Texture ? "Texture" :
 
 // Each test runs once for each way of drawing: the texture, and the flat
 // rectangles (quads on SFML 2, triangles on SFML 3).
+GridGeometry geometryOf(const World& world) {
+    return {world.width, world.height, world.cellSize, world.cellGap};
+}
+
+// Works the world's colours out ahead of the draw, as a frame does.
+void prepare(const World& world, bool temperatureView) {
+    prepareGrid(gridColours(world, temperatureView), geometryOf(world));
+}
+
 class GridPaths : public ::testing::TestWithParam<GridPath> {
 protected:
     void SetUp() override {
@@ -159,14 +169,24 @@ protected:
     void TearDown() override { forceGridPath(std::nullopt); }
 
     // World::draw onto black in a target of the given size, through `view`
-    // if one is given, after prepareGrid before the target's clear when
-    // `prepared`, as a frame does; checks it took this test's way.
+    // if one is given; or, when `prepared`, the world's colours drawn after
+    // prepareGrid before the target's clear, as a frame draws them. Checks
+    // that it took this test's way.
     sf::Image draw(const World& world, bool temperatureView, sf::Vector2u size = {650, 550},
                    bool prepared = false, const std::optional<sf::View>& view = std::nullopt) {
-        if (prepared) prepareGrid(world, temperatureView);
+        const GridGeometry geometry = geometryOf(world);
+        std::vector<Rgba> colours;
+        if (prepared) {
+            colours = gridColours(world, temperatureView);
+            prepareGrid(colours, geometry);
+        }
         const sf::Image image = renderToImage(target, size, sf::Color::Black, [&](sf::RenderTarget& t) {
             if (view) t.setView(*view);
-            world.draw(t, temperatureView);
+            if (prepared) {
+                drawGrid(t, colours, geometry);
+            } else {
+                world.draw(t, temperatureView);
+            }
         });
         EXPECT_EQ(lastGridPath(), GetParam()) << "World::draw took the other way";
         return image;
@@ -251,7 +271,7 @@ TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
         CaptureStream out(std::cout);
         const sf::Image image = draw(world, false);
         EXPECT_EQ(out.text(), messages);
-        EXPECT_TRUE(sameColour(sfc::getPixel(image, 3 * 11 + 5, 7 * 11 + 5), unknownColour));
+        EXPECT_TRUE(sameColour(sfc::getPixel(image, 3 * 11 + 5, 7 * 11 + 5), toSfml(unknownColour)));
         expectGrid(image, world, false);
     }
     {
@@ -261,11 +281,8 @@ TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
     }
     {
         CaptureStream out(std::cout);
-        prepareGrid(world, false);
-        EXPECT_EQ(out.text(), messages)
-            << "reported while the colours are worked out ahead of the draw";
-        const sf::Image image = draw(world, false);
-        EXPECT_EQ(out.text(), messages) << "and not again by the draw";
+        const sf::Image image = draw(world, false, {650, 550}, true);
+        EXPECT_EQ(out.text(), messages) << "reported once when prepared ahead of the draw";
         expectGrid(image, world, false);
     }
     CaptureStream out(std::cout);
@@ -274,8 +291,8 @@ TEST_P(GridPaths, UnknownTypesDrawWhiteWithOneMessagePerCellInColumnOrder) {
     expectGrid(image, world, true);
 }
 
-// prepareGrid serves the next draw of the same world in the same view only:
-// a draw of another world or view, or a second draw, works it out anew.
+// prepareGrid serves the next draw of the same colours only: a draw of
+// another world or view, or a second draw, works it out anew.
 TEST_P(GridPaths, DrawOfAnotherWorldOrViewThanThePreparedOneDrawsThatOne) {
     World prepared = everyColourWorld();
     World other;
@@ -283,13 +300,13 @@ TEST_P(GridPaths, DrawOfAnotherWorldOrViewThanThePreparedOneDrawsThatOne) {
     other.cells[30][5].temperature = 2500.0f;
     CaptureStream out(std::cout);  // the unknown names' messages
 
-    prepareGrid(prepared, false);
+    prepare(prepared, false);
     expectGrid(draw(other, false), other, false);
 
-    prepareGrid(prepared, false);
+    prepare(prepared, false);
     expectGrid(draw(prepared, true), prepared, true);
 
-    prepareGrid(prepared, true);
+    prepare(prepared, true);
     expectGrid(draw(prepared, true), prepared, true);
     prepared.cells[10][20].type = "water";
     prepared.cells[30][5].temperature = -100.0f;
@@ -350,7 +367,7 @@ TEST_P(GridPaths, AtEveryScaleCellsAreEqualSharpSquaresWithVisibleGaps) {
                 ASSERT_EQ(runs.size(), 50u) << (across ? "row " : "column ") << line;
                 for (std::size_t i = 0; i < runs.size(); ++i) {
                     const Cell& cell = across ? world.cells[i][line] : world.cells[line][i];
-                    EXPECT_TRUE(sameColour(runs[i].colour, materialColour(cell.type).value_or(unknownColour)))
+                    EXPECT_TRUE(sameColour(runs[i].colour, toSfml(materialColour(cell.type).value_or(unknownColour))))
                         << "cell " << i << " of line " << line;
                     if (i + 1 < runs.size()) {
                         EXPECT_GE(runs[i + 1].first, runs[i].first + runs[i].length + 1)

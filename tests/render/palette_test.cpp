@@ -1,4 +1,6 @@
 #include "render/palette.hpp"
+#include "render/palette_images.hpp"
+#include "render/sfml_colour.hpp"
 #include "tests/support/display.hpp"
 #include "tests/support/pixels.hpp"
 #include "render/sfml_compat.hpp"
@@ -23,7 +25,7 @@
 namespace tessolin {
 namespace {
 
-const sf::Vector2u mainWindow{650, 550};
+const Size mainWindow{650, 550};
 
 const sf::Color sandColour{255, 255, 0, 255};
 const sf::Color rockColour{128, 128, 128, 255};
@@ -34,12 +36,18 @@ const sf::Color noneColour{230, 120, 180, 255};
 const sf::Color background{10, 20, 30, 255};
 const sf::Color white{255, 255, 255, 255};
 
+std::vector<Rgba> rgba(std::initializer_list<sf::Color> colours) {
+    std::vector<Rgba> out;
+    for (const sf::Color c : colours) out.push_back({c.r, c.g, c.b, c.a});
+    return out;
+}
+
 // The main loop's six items, all as swatches, so that hit-testing needs no
 // image files and no display.
 ElementPalette sixSwatches(std::string side = "right") {
     return ElementPalette({"sand", "rock", "water", "heat", "cool", "none"},
-                          {sandColour, rockColour, waterColour, heatColour, coolColour,
-                           noneColour},
+                          rgba({sandColour, rockColour, waterColour, heatColour, coolColour,
+                                noneColour}),
                           std::move(side));
 }
 
@@ -64,14 +72,14 @@ struct Press {
     const char* label;
     std::int32_t x;
     std::int32_t y;
-    sf::Vector2u window;
+    Size window;
     std::int32_t before;  // selection before the press
     std::int32_t after;   // selection expected after it
 };
 
 void PrintTo(const Press& press, std::ostream* out) {
-    *out << press.label << ": (" << press.x << ", " << press.y << ") in " << press.window.x
-         << " x " << press.window.y << ", selected " << press.before << " -> " << press.after;
+    *out << press.label << ": (" << press.x << ", " << press.y << ") in " << press.window.width
+         << " x " << press.window.height << ", selected " << press.before << " -> " << press.after;
 }
 
 class PaletteSelectTest : public PaletteTest, public ::testing::WithParamInterface<Press> {};
@@ -157,7 +165,7 @@ TEST_F(PaletteTest, SelectedNameFollowsTheSelection) {
 }
 
 TEST_F(PaletteTest, MismatchedListsReportWithoutLineEndAndStayEmpty) {
-    const ElementPalette palette({"sand", "rock", "water"}, {sandColour, rockColour}, "left");
+    const ElementPalette palette({"sand", "rock", "water"}, rgba({sandColour, rockColour}), "left");
     EXPECT_EQ(errors(), "elements and colors provided do not match");
     EXPECT_TRUE(palette.items.empty());
     EXPECT_EQ(palette.side, "");
@@ -166,17 +174,17 @@ TEST_F(PaletteTest, MismatchedListsReportWithoutLineEndAndStayEmpty) {
 }
 
 TEST_F(PaletteTest, ConstructionKeepsNamesColoursAndSideInOrder) {
-    const ElementPalette palette({"sand", "rock", "water"}, {sandColour, rockColour, waterColour},
+    const ElementPalette palette({"sand", "rock", "water"}, rgba({sandColour, rockColour, waterColour}),
                                  "right");
     EXPECT_EQ(errors(), "");
     EXPECT_EQ(palette.side, "right");
     ASSERT_EQ(palette.items.size(), 3u);
-    const std::vector<std::pair<std::string, sf::Color>> expected{
-        {"sand", sandColour}, {"rock", rockColour}, {"water", waterColour}};
+    const std::vector<std::pair<std::string, Rgba>> expected{
+        {"sand", rgba({sandColour})[0]}, {"rock", rgba({rockColour})[0]}, {"water", rgba({waterColour})[0]}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(palette.items[i].name, expected[i].first);
-        ASSERT_TRUE(std::holds_alternative<sf::Color>(palette.items[i].appearance));
-        EXPECT_EQ(std::get<sf::Color>(palette.items[i].appearance), expected[i].second);
+        ASSERT_TRUE(std::holds_alternative<Rgba>(palette.items[i].appearance));
+        EXPECT_EQ(std::get<Rgba>(palette.items[i].appearance), expected[i].second);
     }
 }
 
@@ -215,12 +223,20 @@ protected:
         return path;
     }
 
-    // Draws the palette onto the background in a target of the given size and
-    // reads it back.
-    static sf::Image render(const ElementPalette& palette, sf::Vector2u size) {
-        return testing::renderToImage(size, background,
-                                      [&](sf::RenderTarget& target) { palette.draw(target); });
+    void load(ElementPalette& palette, std::string name, std::string path) {
+        palette.loadImage(std::move(name), std::move(path), images.loader());
     }
+
+    // Draws the palette onto the background in a target of the given size,
+    // one unit per pixel, and reads it back.
+    sf::Image render(const ElementPalette& palette, Size size) const {
+        return testing::renderToImage({size.width, size.height}, background,
+                                      [&](sf::RenderTarget& target) {
+                                          images.draw(target, palette.squares(size), palette.ring(size));
+                                      });
+    }
+
+    PaletteImages images;
 
     testing::TempDir directory;
 };
@@ -275,11 +291,11 @@ protected:
 }
 
 TEST_F(PaletteDrawTest, MainLoopPaletteDrawsSixItemsAndRingsTheSelection) {
-    ElementPalette palette({"sand", "rock", "water"}, {sandColour, rockColour, waterColour},
+    ElementPalette palette({"sand", "rock", "water"}, rgba({sandColour, rockColour, waterColour}),
                            "right");
-    palette.loadImage("heat", writeImage("heat.png", 32, 32, solid(heatColour)));
-    palette.loadImage("cool", writeImage("cool.png", 32, 32, solid(coolColour)));
-    palette.loadImage("none", writeImage("none.png", 32, 32, solid(noneColour)));
+    load(palette, "heat", writeImage("heat.png", 32, 32, solid(heatColour)));
+    load(palette, "cool", writeImage("cool.png", 32, 32, solid(coolColour)));
+    load(palette, "none", writeImage("none.png", 32, 32, solid(noneColour)));
     ASSERT_EQ(errors(), "");
     ASSERT_EQ(palette.items.size(), 6u);
 
@@ -305,7 +321,7 @@ TEST_F(PaletteDrawTest, MainLoopPaletteDrawsSixItemsAndRingsTheSelection) {
 
 TEST_F(PaletteDrawTest, DrawingPlacesTheColumnForEachTargetSize) {
     struct Case {
-        sf::Vector2u size;
+        Size size;
         std::string side;
         std::int32_t left;
         std::int32_t top;
@@ -321,7 +337,7 @@ TEST_F(PaletteDrawTest, DrawingPlacesTheColumnForEachTargetSize) {
     // One palette for all sizes: each draw must ask the target for its size.
     ElementPalette palette = sixSwatches();
     for (const Case& c : cases) {
-        SCOPED_TRACE("size " + std::to_string(c.size.x) + " x " + std::to_string(c.size.y) +
+        SCOPED_TRACE("size " + std::to_string(c.size.width) + " x " + std::to_string(c.size.height) +
                      ", side " + c.side);
         palette.side = c.side;
         const sf::Image image = render(palette, c.size);
@@ -358,7 +374,7 @@ TEST_F(PaletteDrawTest, ImagesOfAnySizeFillOneSquare) {
         };
         const std::string name = std::to_string(size.x) + "x" + std::to_string(size.y) + ".png";
         ElementPalette palette({}, {}, "right");
-        palette.loadImage("heat", writeImage(name, size.x, size.y, quadrants));
+        load(palette, "heat", writeImage(name, size.x, size.y, quadrants));
         ASSERT_EQ(palette.items.size(), 1u);
         const sf::Image image = render(palette, mainWindow);
         // A lone item: top ((550 - 48) >> 1) + 8 = 259.
@@ -464,7 +480,7 @@ TEST_F(LargeIconTest, EachPixelIsTheAverageOfTheTexelsUnderIt) {
         ASSERT_TRUE(texels.loadFromFile(picture.path)) << picture.path;
         ASSERT_EQ(texels.getSize(), sf::Vector2u(128, 128)) << picture.path;
         ElementPalette palette({}, {}, "right");
-        palette.loadImage("tool", picture.path);
+        load(palette, "tool", picture.path);
         ASSERT_EQ(palette.items.size(), 1u);
         for (const Scale& scale : scales) {
             SCOPED_TRACE(picture.label + " at " + std::to_string(scale.factor) + "x");
@@ -476,7 +492,7 @@ TEST_F(LargeIconTest, EachPixelIsTheAverageOfTheTexelsUnderIt) {
                 {650 * scale.factor, 550 * scale.factor}, background,
                 [&](sf::RenderTarget& target) {
                     target.setView(view);
-                    palette.draw(target);
+                    images.draw(target, palette.squares(mainWindow), palette.ring(mainWindow));
                 });
             const unsigned edge = 32 * scale.factor;
             const unsigned block = 128 / edge;  // texels under a pixel, across and down
@@ -501,8 +517,8 @@ TEST_F(LargeIconTest, EachPixelIsTheAverageOfTheTexelsUnderIt) {
 }
 
 TEST_F(PaletteDrawTest, ImageAfterMismatchedListsSitsAloneAtTheRight) {
-    ElementPalette palette({"sand", "rock", "water"}, {sandColour, rockColour}, "left");
-    palette.loadImage("heat", writeImage("heat.png", 32, 32, solid(heatColour)));
+    ElementPalette palette({"sand", "rock", "water"}, rgba({sandColour, rockColour}), "left");
+    load(palette, "heat", writeImage("heat.png", 32, 32, solid(heatColour)));
     EXPECT_EQ(errors(), "elements and colors provided do not match");
     ASSERT_EQ(palette.items.size(), 1u);
     EXPECT_EQ(palette.items[0].name, "heat");
@@ -511,16 +527,17 @@ TEST_F(PaletteDrawTest, ImageAfterMismatchedListsSitsAloneAtTheRight) {
 }
 
 TEST_F(PaletteDrawTest, SamePathIsLoadedOnceAndShared) {
-    ElementPalette palette({"sand"}, {sandColour}, "right");
+    ElementPalette palette({"sand"}, rgba({sandColour}), "right");
     const std::string path = writeImage("heat.png", 32, 32, solid(heatColour));
-    palette.loadImage("heat", path);
+    load(palette, "heat", path);
     // With the file gone, a second load can only succeed from the cache.
     std::filesystem::remove(path);
-    palette.loadImage("warm", path);
+    load(palette, "warm", path);
     EXPECT_EQ(errors(), "");
     ASSERT_EQ(palette.items.size(), 3u);
-    EXPECT_EQ(palette.textures.size(), 1u);
-    EXPECT_TRUE(palette.textures.contains(path));
+    EXPECT_EQ(palette.loadedImages.size(), 1u);
+    EXPECT_TRUE(palette.loadedImages.contains(path));
+    EXPECT_EQ(images.textures.size(), 1u);
     for (std::size_t i : {1u, 2u}) {
         ASSERT_TRUE(std::holds_alternative<std::string>(palette.items[i].appearance));
         EXPECT_EQ(std::get<std::string>(palette.items[i].appearance), path);
@@ -535,12 +552,13 @@ TEST_F(PaletteDrawTest, SamePathIsLoadedOnceAndShared) {
 }
 
 TEST_F(PaletteDrawTest, MissingFileIsReportedAndAddsNothingUntilItExists) {
-    ElementPalette palette({"sand", "rock"}, {sandColour, rockColour}, "right");
+    ElementPalette palette({"sand", "rock"}, rgba({sandColour, rockColour}), "right");
     const std::string path = (directory.path() / "heat_element.png").string();
-    palette.loadImage("heat", path);
+    load(palette, "heat", path);
     EXPECT_EQ(errors(), "Failed to load image: " + path + "\n");
     EXPECT_EQ(palette.items.size(), 2u);
-    EXPECT_TRUE(palette.textures.empty());
+    EXPECT_TRUE(palette.loadedImages.empty());
+    EXPECT_TRUE(images.textures.empty());
     // The column is centred for the two items that are there: tops 239 and 279.
     const sf::Image image = render(palette, mainWindow);
     EXPECT_TRUE(squareAt(image, 610, 239, sandColour));
@@ -549,10 +567,10 @@ TEST_F(PaletteDrawTest, MissingFileIsReportedAndAddsNothingUntilItExists) {
 
     // A failure is not remembered: once the file exists, the same path loads.
     writeImage("heat_element.png", 32, 32, solid(heatColour));
-    palette.loadImage("heat", path);
+    load(palette, "heat", path);
     EXPECT_EQ(errors(), "Failed to load image: " + path + "\n");  // nothing new
     ASSERT_EQ(palette.items.size(), 3u);
-    EXPECT_EQ(palette.textures.size(), 1u);
+    EXPECT_EQ(palette.loadedImages.size(), 1u);
 }
 
 TEST_F(PaletteDrawTest, UndecodableFileIsReportedLikeAMissingOne) {
@@ -562,16 +580,17 @@ TEST_F(PaletteDrawTest, UndecodableFileIsReportedLikeAMissingOne) {
         std::ofstream file(path);
         file << "not a picture";
     }
-    palette.loadImage("heat", path);
+    load(palette, "heat", path);
     EXPECT_EQ(errors(), "Failed to load image: " + path + "\n");
     EXPECT_TRUE(palette.items.empty());
-    EXPECT_TRUE(palette.textures.empty());
+    EXPECT_TRUE(palette.loadedImages.empty());
+    EXPECT_TRUE(images.textures.empty());
 }
 
 TEST_F(PaletteDrawTest, ImageItemWithoutTextureIsSkippedButRinged) {
-    ElementPalette palette({"sand", "rock"}, {sandColour, rockColour}, "right");
+    ElementPalette palette({"sand", "rock"}, rgba({sandColour, rockColour}), "right");
     palette.items.push_back({"ghost", std::string("never-loaded.png")});
-    palette.items.push_back({"water", waterColour});
+    palette.items.push_back({"water", rgba({waterColour})[0]});
     palette.selectAt(610, 279, mainWindow);
     ASSERT_EQ(palette.selected, 2);
     // Four items: tops 199, 239, 279, 319.
