@@ -38,11 +38,6 @@ namespace tessolin {
 
 namespace {
 
-// The brush outline: this many units wide, outside the brush square, red;
-// the selection ring white, as the desktop draws them.
-constexpr float outlineThickness = 2.0f;
-constexpr Rgba outlineColour{255, 0, 0, 255};
-constexpr Rgba ringColour{255, 255, 255, 255};
 constexpr Rgba black{0, 0, 0, 255};
 // Liberation Sans's line spacing, in units of its size: its ascender,
 // descender and line gap (1854 + 434 + 67) over its 2048 units per em.
@@ -150,7 +145,7 @@ void draw(const Page& p) {
     drawGrid(frame, scene);
     if (scene.brushOutline) {
         const auto& o = *scene.brushOutline;
-        const float t = outlineThickness;
+        const auto t = static_cast<float>(outlineThickness);
         frame.ring(static_cast<float>(o.left) - t, static_cast<float>(o.top) - t,
                    static_cast<float>(o.left + o.width) + t, static_cast<float>(o.top + o.height) + t, t,
                    outlineColour);
@@ -172,7 +167,7 @@ void draw(const Page& p) {
         const Box& b = *scene.paletteRing;
         frame.ring(static_cast<float>(b.left), static_cast<float>(b.top), static_cast<float>(b.left + b.width),
                    static_cast<float>(b.top + b.height), static_cast<float>(ElementPalette::ringThickness),
-                   ringColour);
+                   ElementPalette::ringColour);
     }
     frame.text(scene.status, statusX, statusY, statusCharacterSize);
 }
