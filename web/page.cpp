@@ -229,6 +229,9 @@ EMSCRIPTEN_KEEPALIVE int tessolin_frame() {
 
 EMSCRIPTEN_KEEPALIVE void tessolin_draw() { draw(page()); }
 
+// What the page's controls show: the brush size, the pause and the view.
 EMSCRIPTEN_KEEPALIVE int tessolin_brush_size() { return page().state.brushSize; }
+EMSCRIPTEN_KEEPALIVE int tessolin_paused() { return page().state.paused ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int tessolin_temperature_view() { return page().state.temperatureView ? 1 : 0; }
 
 }  // extern "C"

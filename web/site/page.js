@@ -14,6 +14,9 @@ const message = document.getElementById('message');
 const controls = document.getElementById('controls');
 const brushSizeOutput = document.getElementById('brush-size');
 const eraseButton = document.getElementById('erase');
+const pauseButton = controls.querySelector('[data-key="Space"]');
+const materialsButton = controls.querySelector('[data-key="Digit1"]');
+const temperatureButton = controls.querySelector('[data-key="Digit2"]');
 
 let failed = false;
 // Shows `text` in place of the picture and logs what failed.
@@ -64,6 +67,8 @@ const painter = {
 // ---------------------------------------------------------------------------
 // Loading: the font, the icons and the module, each failure a message.
 
+const tryAgain = 'Reload the page to try again.';
+
 function loadImage(path) {
   return new Promise((resolve, reject) => {
     const picture = new Image();
@@ -82,14 +87,14 @@ async function load() {
   const font = new FontFace('Tessolin', `url(${fontFile})`);
   const loads = [
     font.load().then((face) => document.fonts.add(face), (error) => {
-      throw new PageFault(`Tessolin's font (${fontFile}) could not be loaded.`, error);
+      throw new PageFault(`Tessolin's font (${fontFile}) could not be loaded.\n${tryAgain}`, error);
     }),
     ...iconFiles.map((path) => loadImage(path).then((picture) => images.set(path, picture), (error) => {
-      throw new PageFault(`Tessolin's icon ${path} could not be loaded.`, error);
+      throw new PageFault(`Tessolin's icon ${path} could not be loaded.\n${tryAgain}`, error);
     })),
   ];
   const core = createTessolinCore({ painter, print: console.log, printErr: console.error }).catch((error) => {
-    throw new PageFault('Tessolin could not start its WebAssembly module.', error);
+    throw new PageFault(`Tessolin could not start its WebAssembly module.\n${tryAgain}`, error);
   });
   await Promise.all(loads);
   return core;
@@ -104,29 +109,36 @@ class PageFault extends Error {
 // ---------------------------------------------------------------------------
 // Layout: the canvas in device pixels, the controls beside the picture.
 
+const pictureWidth = 650;
+const pictureHeight = 550;
 const touchDevice = matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
-const stripSize = 56;  // CSS pixels across the strip
 let core = null;
 
 function layout() {
   const vw = document.documentElement.clientWidth;
   const vh = document.documentElement.clientHeight;
-  // The strip goes where the picture leaves room: below it in a viewport
-  // taller than the picture's shape, right of it otherwise. Without touch
-  // it holds only the full-screen control, and only where the margin has
-  // room for it, and not in full screen.
-  const tall = vh * 650 > vw * 550;
-  const spare = tall ? vh - vw * 550 / 650 : vw - vh * 650 / 550;
-  const showStrip = touchDevice || (!document.fullscreenElement && spare >= 2 * stripSize);
-  controls.hidden = failed || !showStrip;
-  controls.classList.toggle('compact', !touchDevice);
+  // A viewport taller than the picture's shape has its margins above and
+  // below the picture, a wider one left and right of it.
+  const tall = vh * pictureWidth > vw * pictureHeight;
+  controls.classList.toggle('touch', touchDevice);
   controls.classList.toggle('bottom', tall);
   controls.classList.toggle('right', !tall);
-  const width = showStrip && !tall ? vw - stripSize : vw;
-  const height = showStrip && tall ? vh - stripSize : vh;
-  if (showStrip) {
-    controls.style.height = tall ? `${stripSize}px` : '';
-    controls.style.width = tall ? '' : `${stripSize}px`;
+  let width = vw;
+  let height = vh;
+  controls.hidden = failed || (!touchDevice && document.fullscreenElement !== null);
+  if (!controls.hidden) {
+    const strip = controls.getBoundingClientRect();
+    if (touchDevice) {
+      // Every control, below the picture or right of it: the canvas takes
+      // what the strip leaves.
+      if (tall) height = Math.max(0, vh - strip.height);
+      else width = Math.max(0, vw - strip.width);
+    } else {
+      // Only the full-screen control, in a corner of the margin where the
+      // margin has room for it; the picture stays centred in the viewport.
+      const margin = tall ? (vh - vw * pictureHeight / pictureWidth) / 2 : (vw - vh * pictureWidth / pictureHeight) / 2;
+      controls.hidden = margin < (tall ? strip.height : strip.width);
+    }
   }
   canvas.style.width = `${width}px`;
   canvas.style.height = `${height}px`;
@@ -223,7 +235,15 @@ for (const type of ['dblclick', 'gesturestart', 'gesturechange']) {
   document.addEventListener(type, (event) => event.preventDefault(), { passive: false });
 }
 
-// The controls: each does what its key or the wheel does.
+// The controls: each does what its key or the wheel does, and shows the
+// state that it changes.
+function showState() {
+  brushSizeOutput.value = core._tessolin_brush_size();
+  pauseButton.textContent = core._tessolin_paused() ? 'Resume' : 'Pause';
+  const temperature = core._tessolin_temperature_view() !== 0;
+  materialsButton.setAttribute('aria-pressed', String(!temperature));
+  temperatureButton.setAttribute('aria-pressed', String(temperature));
+}
 controls.addEventListener('pointerdown', (event) => event.preventDefault());
 controls.addEventListener('click', (event) => {
   const button = event.target.closest('button');
@@ -246,24 +266,35 @@ document.addEventListener('fullscreenchange', layout);
 new ResizeObserver(layout).observe(document.documentElement);
 
 // ---------------------------------------------------------------------------
-// The frames: 15 a second while the tab shows; a hidden tab gets no
-// animation frames, so the world waits until it shows again.
+// The frames: 15 a second while the tab shows. A hidden tab takes no frame,
+// so the world waits until it shows again, and then goes on from where it
+// was, without the frames it missed; what was held when it hid is let go.
 
 let needsDraw = true;
 let due = 0;
 let pendingDraw = false;
 window.framesDrawn = 0;
 
+// Counts a frame drawn; the first is marked on the page's performance
+// timeline, which bench/web/first_frame.mjs reads.
+function frameDrawn() {
+  if (window.framesDrawn++ === 0) performance.mark('tessolin-first-frame');
+}
+
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden) deliver(() => core._tessolin_focus_lost());
+});
+
 function tick(now) {
   requestAnimationFrame(tick);
-  if (failed) return;
+  if (failed || document.hidden) return;
   if (now < blockedUntil) return;
   if (pendingDraw) {
     // The frame before the block is shown when the block ends, as the
     // desktop shows it after its sleep.
     pendingDraw = false;
     core._tessolin_draw();
-    ++window.framesDrawn;
+    frameDrawn();
     due = now + framePeriod;
     return;
   }
@@ -275,7 +306,7 @@ function tick(now) {
   }
   due = Math.max(due + framePeriod, now);
   const block = core._tessolin_frame();
-  brushSizeOutput.value = core._tessolin_brush_size();
+  showState();
   if (block > 0) {
     blockedUntil = now + block;
     pendingDraw = true;
@@ -283,10 +314,10 @@ function tick(now) {
   }
   core._tessolin_draw();
   needsDraw = false;
-  ++window.framesDrawn;
+  frameDrawn();
 }
 
-canvas.addEventListener('contextlost', () => fail('The browser took back the canvas that Tessolin draws on.'));
+canvas.addEventListener('contextlost', () => fail(`The browser took back the canvas that Tessolin draws on.\n${tryAgain}`));
 
 try {
   core = await load();
