@@ -8,7 +8,10 @@
 //       the grid drawn by a 2D context and by WebGL against a bare page
 //       (bench/web/draw.html), at 650 x 550 and 1920 x 1080
 //   bench/web/cpu.mjs page SITE [--seconds N] [--rounds N]
-//       the site's page against the bare page, at 650 x 550 and 1920 x 1080
+//       the site's page against the bare page, at 650 x 550 and 1920 x 1080;
+//       the page with a scene painted by the mouse (a rock floor, water
+//       spreading on it, a sand heap) and the pointer over the grid, so that
+//       the outline and the readout are drawn too
 //
 // Prints, per size and page, the median over the rounds of the CPU in
 // milliseconds per second of wall time and per frame drawn.
@@ -57,6 +60,33 @@ async function cpuSeconds() {
 const cpuBetween = (before, after) =>
   [...after].reduce((sum, [id, time]) => sum + time - (before.get(id) ?? 0), 0);
 
+// Paints the page's scene with the mouse, at picture units mapped to the
+// viewport as the page fits the picture (it fills the viewport here).
+async function paintScene(page, width, height) {
+  const scale = Math.min(width / 650, height / 550);
+  const left = (width - 650 * scale) / 2;
+  const top = (height - 550 * scale) / 2;
+  const at = (x, y) => [left + x * scale, top + y * scale];
+  const click = (x, y) => page.mouse.click(...at(x, y));
+  const drag = async (from, to) => {
+    await page.mouse.move(...at(...from));
+    await page.mouse.down();
+    for (let i = 1; i <= 10; ++i) {
+      await page.mouse.move(...at(from[0] + (to[0] - from[0]) * i / 10, from[1] + (to[1] - from[1]) * i / 10));
+      await page.waitForTimeout(70);
+    }
+    await page.mouse.up();
+  };
+  const item = (i) => click(626, 175 + 40 * i);  // sand, rock, water, ...
+  await item(1);
+  await drag([20, 500], [530, 500]);
+  await item(2);
+  await drag([300, 300], [530, 300]);
+  await item(0);
+  await drag([40, 100], [250, 100]);
+  await page.mouse.move(...at(275, 250));
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 for (const [width, height] of sizes) {
   const results = Object.fromEntries(Object.keys(pages).map((name) => [name, { perSecond: [], perFrame: [] }]));
@@ -65,7 +95,9 @@ for (const [width, height] of sizes) {
       const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
       const page = await context.newPage();
       await page.goto(server.url + path);
-      await page.waitForTimeout(2000);  // past loading and the first frames
+      await page.waitForTimeout(1000);  // past loading and the first frames
+      if (name === 'page') await paintScene(page, width, height);
+      await page.waitForTimeout(1000);
       const frames0 = await page.evaluate(() => window.framesDrawn);
       const cpu0 = await cpuSeconds();
       const t0 = performance.now();

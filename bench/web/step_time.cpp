@@ -5,7 +5,9 @@
 //   node --no-experimental-fetch build/web/bench/web/step_time.js
 //
 // A rock floor, a sand heap and a water pool, some of it hot, stepped
-// 2,000 times after 50 steps of warm-up; prints the median of 5 runs.
+// 2,000 times after 50 steps of warm-up; prints the median and the fastest
+// of 5 runs. On a shared machine the fastest is the steadier figure: other
+// work only ever slows a run down.
 
 #include "world/world.hpp"
 
@@ -42,6 +44,7 @@ int main() {
         result = took.count() / steps / (world.width * world.height);
     }
     std::sort(nsPerCell.begin(), nsPerCell.end());
-    std::printf("step: %.1f ns per cell (median of 5 runs of %d steps)\n", nsPerCell[2], steps);
+    std::printf("step: %.1f ns per cell, fastest %.1f (5 runs of %d steps)\n", nsPerCell[2], nsPerCell[0],
+                steps);
     return 0;
 }
