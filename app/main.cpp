@@ -82,7 +82,7 @@ int main() {
     ProgramWindow programWindow({size.width, size.height}, centredCorner(size, desktop), "Tessolin",
                                 applicationIcon(windowIconSize), frameRateLimit);
     if (!programWindow.isOpen()) {
-        std::cerr << "Tessolin: the window could not be opened" << std::endl;
+        std::cerr << "Tessolin: " << programWindow.problem() << std::endl;
         return 1;
     }
 
@@ -122,7 +122,7 @@ int main() {
 
         console.clear();
         // A minimised window is not seen: nothing is drawn or presented.
-        if (window.isOpen() && !windowMinimised(sfc::nativeHandle(window))) {
+        if (window.isOpen() && !programWindow.minimised()) {
             const Size windowSize{window.getSize().x, window.getSize().y};
             window.setView(pictureView(fitPicture(windowSize), windowSize));
             drawScene(window, describeFrame(world, state, palette, input.pointer, rate.fps()),

@@ -4,8 +4,7 @@
 //
 //   bare_window                  a 650 x 550 window
 //   bare_window WIDTH HEIGHT     a window of that size
-//   bare_window full             full screen at the desktop's resolution,
-//                                as the program's F11 makes it
+//   bare_window full             full screen, as the program's F11 makes it
 //
 // It clears to the grid's air colour, so that an outside observer can tell
 // its first presented frame from the window's unpainted background in the
@@ -17,10 +16,11 @@
 #include <SFML/Graphics.hpp>
 
 int main(int argc, char** argv) {
-    sf::RenderWindow window;
-    if (const int failed = tessolin::bench::openBenchWindow(window, argc, argv, "bare_window", "bare window")) {
-        return failed;
-    }
+    int exitStatus = 0;
+    const auto programWindow =
+        tessolin::bench::benchWindow(argc, argv, "bare_window", "bare window", exitStatus);
+    if (!programWindow) return exitStatus;
+    sf::RenderWindow& window = programWindow->window();
     const sf::Color background{25, 25, 25, 255};
     while (window.isOpen()) {
         while (const auto event = tessolin::sfc::pollEvent(window)) {

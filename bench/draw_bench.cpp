@@ -27,7 +27,9 @@
 #include "app/frame.hpp"
 #include "app/frame_drawing.hpp"
 #include "app/picture.hpp"
+#include "app/platform.hpp"
 #include "app/program_palette.hpp"
+#include "app/program_window.hpp"
 #include "app/status_overlay.hpp"
 #include "bench/scenes.hpp"
 #include "render/colours.hpp"
@@ -118,7 +120,7 @@ void drawTwoTrianglesPerCell(const World& world, sf::RenderTarget& target, bool 
 // Everything the benchmarks draw with, made once.
 struct Fixture {
     sf::RenderTexture texture;
-    sf::RenderWindow window;
+    std::optional<tessolin::ProgramWindow> window;
     sf::RenderTarget* target = &texture;  // or the window
     World mixed = tessolin::bench::mixedScene();
     World painted = tessolin::bench::paintedScene();
@@ -294,10 +296,12 @@ int main(int argc, char** argv) {
     }
     Fixture fixture;
     if (window) {
-        tessolin::sfc::createWindow(fixture.window, size->x, size->y, "draw_bench");
-        fixture.target = &fixture.window;
+        const tessolin::PixelSize pixels{size->x, size->y};
+        fixture.window.emplace(pixels, tessolin::centredCorner(pixels, tessolin::desktopMetrics()),
+                               "draw_bench", sf::Image(), 0);
+        fixture.target = &fixture.window->window();
     }
-    if ((window ? !fixture.window.isOpen()
+    if ((window ? !fixture.window->isOpen()
                 : !tessolin::sfc::createRenderTexture(fixture.texture, size->x, size->y)) ||
         !tessolin::sfc::openFont(fixture.font, tessolin::fontFile) ||
         fixture.palette.items.size() != 6) {

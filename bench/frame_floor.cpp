@@ -48,10 +48,11 @@ constexpr int settleSteps = 300;
 }  // namespace
 
 int main(int argc, char** argv) {
-    sf::RenderWindow window;
-    if (const int failed = tessolin::bench::openBenchWindow(window, argc, argv, "frame_floor", "frame floor")) {
-        return failed;
-    }
+    int exitStatus = 0;
+    const auto programWindow =
+        tessolin::bench::benchWindow(argc, argv, "frame_floor", "frame floor", exitStatus);
+    if (!programWindow) return exitStatus;
+    sf::RenderWindow& window = programWindow->window();
 
     // The scene's cell colours, row by row, worked out once.
     tessolin::World scene = tessolin::bench::paintedScene();

@@ -6,7 +6,6 @@
 #include <SFML/Config.hpp>
 #include <SFML/Graphics.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,9 +40,8 @@ struct Event {
 
 #if SFML_VERSION_MAJOR >= 3
 
-// The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
-inline sf::Vector2i screenSize() { return sf::Vector2i(sf::VideoMode::getDesktopMode().size); }
-
+// A window as SFML makes it, where it makes it, for the platform layer
+// (app/platform.hpp), through which every window is opened.
 inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
                            const std::string& title) {
     window.create(sf::VideoMode({width, height}, 32), title, sf::Style::Default,
@@ -150,12 +148,6 @@ inline constexpr bool rectanglesAreQuads = false;
 inline constexpr sf::PrimitiveType rectanglePrimitive = sf::PrimitiveType::Triangles;
 
 #else  // SFML 2.5
-
-// The primary screen's size in pixels; 0 x 0 where SFML cannot tell.
-inline sf::Vector2i screenSize() {
-    const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
-    return sf::Vector2i(static_cast<int>(mode.width), static_cast<int>(mode.height));
-}
 
 inline void createWindowed(sf::RenderWindow& window, unsigned width, unsigned height,
                            const std::string& title) {
@@ -297,33 +289,6 @@ inline void appendRectangle(std::vector<sf::Vertex>& vertices, sf::Vector2f topL
 inline void drawRectangles(sf::RenderTarget& target, const std::vector<sf::Vertex>& vertices,
                            const sf::RenderStates& states) {
     if (!vertices.empty()) target.draw(vertices.data(), vertices.size(), rectanglePrimitive, states);
-}
-
-// Where a window of this size is centred on the primary screen: its top-left
-// corner. On a screen smaller than the window the corner, and with it the
-// title bar, stays on the screen.
-inline sf::Vector2i centredCorner(unsigned width, unsigned height) {
-    const sf::Vector2i screen = screenSize();
-    return {std::max((screen.x - static_cast<int>(width)) / 2, 0),
-            std::max((screen.y - static_cast<int>(height)) / 2, 0)};
-}
-
-// Opens a window of this size and moves its top-left corner to `corner`,
-// for the window managers that place a new window themselves and move it
-// when asked (openbox, mutter). Where a new window is first shown is SFML's
-// choice; app/window_place.hpp makes it `corner` on X11.
-inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
-                         const std::string& title, sf::Vector2i corner) {
-    createWindowed(window, width, height, title);
-    if (window.isOpen()) window.setPosition(corner);
-}
-
-// The same, centred on the primary screen. The program opens its window with
-// openWindow() (app/window_place.hpp), which also chooses where X11 shows it
-// first.
-inline void createWindow(sf::RenderWindow& window, unsigned width, unsigned height,
-                         const std::string& title) {
-    createWindow(window, width, height, title, centredCorner(width, height));
 }
 
 }  // namespace tessolin::sfc

@@ -4,9 +4,10 @@
 repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
 
 # Debian packages, by what needs them.
-BUILD_PACKAGES=(g++ cmake make pkg-config libsfml-dev libx11-dev fonts-liberation2)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsfml-dev libx11-dev libxrandr-dev libxinerama-dev
+  fonts-liberation2)
 TEST_PACKAGES=(python3 python3-pil libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils dpkg-dev
-  openbox wmctrl weston xwayland x11-xserver-utils)
+  openbox wmctrl weston xwayland x11-xserver-utils xserver-xephyr)
 BENCH_PACKAGES=(libbenchmark-dev)
 # What SFML 3 needs to build from its source archive.
 SFML3_BUILD_PACKAGES=(libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libgl-dev
@@ -53,8 +54,8 @@ Install these yourself (names differ by system), then run this command again:
   SFML 2.5, 2.6 or 3 with its development files
   Liberation Sans (or pass -DTESSOLIN_FONT_FILE=/path/to/font.ttf to CMake)
   for the tests: GoogleTest, Xvfb, xauth, xdotool, xprop, xmessage, openbox, wmctrl, Python 3 with Pillow; for the benchmarks: Google Benchmark
-  Fedora:  sudo dnf install gcc-c++ cmake make SFML-devel libX11-devel liberation-sans-fonts gtest-devel gmock-devel xorg-x11-server-Xvfb xauth xdotool xprop xmessage openbox wmctrl python3-pillow google-benchmark-devel
-  Arch:    sudo pacman -S gcc cmake make sfml libx11 ttf-liberation gtest xorg-server-xvfb xorg-xauth xdotool xorg-xprop xorg-xmessage openbox wmctrl python-pillow benchmark
+  Fedora:  sudo dnf install gcc-c++ cmake make SFML-devel libX11-devel libXrandr-devel libXinerama-devel liberation-sans-fonts gtest-devel gmock-devel xorg-x11-server-Xvfb xauth xdotool xprop xmessage openbox wmctrl python3-pillow google-benchmark-devel
+  Arch:    sudo pacman -S gcc cmake make sfml libx11 libxrandr libxinerama ttf-liberation gtest xorg-server-xvfb xorg-xauth xdotool xorg-xprop xorg-xmessage openbox wmctrl python-pillow benchmark
   macOS:   brew install cmake sfml googletest google-benchmark; brew install --cask font-liberation
 Missing here (Debian names): ${missing[*]}
 MSG

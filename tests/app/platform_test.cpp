@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ namespace tessolin {
 std::ostream& operator<<(std::ostream& out, const PixelSize& size) {
     return out << size.width << " x " << size.height;
 }
+
+}  // namespace tessolin
+
+namespace sf {
+
+std::ostream& operator<<(std::ostream& out, const Vector2i& point) {
+    return out << "(" << point.x << ", " << point.y << ")";
+}
+
+}  // namespace sf
+
+namespace tessolin {
 
 namespace {
 
@@ -87,6 +100,123 @@ TEST(InitialWindowSize, FitsEveryAreaInTheSameShape) {
     }
 }
 
+// Centred in the usable area, offset by the work area's corner; the spare
+// room halved (rounded down) on each side; at the corner where there is
+// none; nothing where the area is not known.
+TEST(CentredCorner, HalvesTheSpareRoomOfTheUsableArea) {
+    struct CornerCase {
+        PixelSize size;
+        PixelSize area;
+        sf::Vector2i workCorner;
+        std::optional<sf::Vector2i> expected;
+    };
+    const std::vector<CornerCase> cases{
+        {picture, {1600, 1200}, {0, 0}, sf::Vector2i{475, 325}},
+        {picture, {1920, 1080}, {0, 0}, sf::Vector2i{635, 265}},
+        {picture, {1920, 1035}, {0, 25}, sf::Vector2i{635, 267}},  // a panel on top
+        {picture, {1918, 1059}, {1920, 20}, sf::Vector2i{2554, 274}},  // the right-hand monitor
+        {picture, {651, 553}, {0, 0}, sf::Vector2i{0, 1}},  // odd spare room: rounded down
+        {picture, {650, 550}, {10, 20}, sf::Vector2i{10, 20}},
+        {{1300, 1100}, {1000, 800}, {-1920, 0}, sf::Vector2i{-1920, 0}},  // larger: the corner
+        {picture, DesktopMetrics{}.usableArea, {0, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const DesktopMetrics desktop{1.0, c.area, c.workCorner};
+        EXPECT_EQ(centredCorner(c.size, desktop), c.expected)
+            << c.size << " in " << c.area << " at (" << c.workCorner.x << ", " << c.workCorner.y << ")";
+    }
+}
+
+// The desktops of two monitors that users have, and where a 650 x 550
+// window with a frame of 1, 1, 20, 1 opens on them: on the monitor under
+// the pointer, else the primary one, else the first, and wholly on it.
+TEST(MonitorForNewWindow, OpensOnOneMonitorCentredInItsWorkArea) {
+    const ScreenRect left{0, 0, 1920, 1080};
+    const ScreenRect right{1920, 0, 1920, 1080};
+    const ScreenRect big{0, 0, 2560, 1440};
+    const ScreenRect smallRight{2560, 0, 1920, 1080};
+    const ScreenRect smallLeft{0, 0, 1920, 1080};
+    const ScreenRect bigRight{1920, 0, 2560, 1440};
+    const ScreenRect top{0, 0, 1920, 1080};
+    const ScreenRect below{0, 1080, 1920, 1080};
+    const auto monitor = [](ScreenRect area, bool primary = false) { return Monitor{area, area, primary}; };
+    struct MonitorCase {
+        const char* what;
+        std::vector<Monitor> monitors;
+        std::optional<sf::Vector2i> pointer;
+        sf::Vector2i expected;  // the frame's corner
+    };
+    const std::vector<MonitorCase> cases{
+        {"one monitor", {monitor(left)}, sf::Vector2i{5, 5}, {634, 254}},
+        {"one monitor, no pointer", {monitor(left)}, std::nullopt, {634, 254}},
+        {"two equal, pointer left", {monitor(left), monitor(right)}, sf::Vector2i{100, 100}, {634, 254}},
+        {"two equal, pointer right", {monitor(left), monitor(right)}, sf::Vector2i{1920, 0}, {2554, 254}},
+        {"two equal, right primary", {monitor(left), monitor(right, true)}, std::nullopt, {2554, 254}},
+        {"two equal, pointer on neither", {monitor(left), monitor(right, true)}, sf::Vector2i{-5, 2000},
+         {2554, 254}},
+        {"2560 beside 1920, pointer on the big one", {monitor(big, true), monitor(smallRight)},
+         sf::Vector2i{2559, 1439}, {954, 434}},
+        {"2560 beside 1920, pointer on the small one", {monitor(big, true), monitor(smallRight)},
+         sf::Vector2i{2560, 1079}, {3194, 254}},
+        {"2560 beside 1920, pointer below the small one", {monitor(big, true), monitor(smallRight)},
+         sf::Vector2i{3000, 1200}, {954, 434}},
+        {"1920 beside 2560, pointer on the big one", {monitor(smallLeft), monitor(bigRight, true)},
+         sf::Vector2i{4479, 10}, {2874, 434}},
+        {"1920 beside 2560, pointer on the small one", {monitor(smallLeft), monitor(bigRight, true)},
+         sf::Vector2i{1919, 10}, {634, 254}},
+        {"one above another, pointer below", {monitor(top, true), monitor(below)}, sf::Vector2i{10, 1080},
+         {634, 1334}},
+        {"one above another, pointer above", {monitor(top), monitor(below)}, sf::Vector2i{10, 1079},
+         {634, 254}},
+        {"one above another, no pointer, no primary", {monitor(below), monitor(top)}, std::nullopt,
+         {634, 1334}},
+        {"a panel on the right-hand one", {monitor(left), Monitor{right, {1920, 40, 1920, 1040}, true}},
+         std::nullopt, {2554, 274}},
+    };
+    const FrameExtents frame{1, 1, 20, 1};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Monitor> chosen = monitorForNewWindow(c.monitors, c.pointer);
+        ASSERT_TRUE(chosen);
+        const DesktopMetrics desktop = metricsOn(*chosen, frame, 1.0);
+        const std::optional<sf::Vector2i> corner = centredCorner(picture, desktop);
+        ASSERT_TRUE(corner);
+        EXPECT_EQ(*corner, c.expected) << "at (" << corner->x << ", " << corner->y << ")";
+        const ScreenRect framed{corner->x, corner->y, 650 + 2, 550 + 21};
+        EXPECT_EQ(intersection(framed, chosen->workArea), framed) << "not wholly on its monitor";
+    }
+    EXPECT_FALSE(monitorForNewWindow({}, sf::Vector2i{0, 0}));
+}
+
+// Full screen goes to the monitor that holds most of the window; where it
+// holds as much of two, the first; where it lies on none, the primary one.
+TEST(MonitorHoldingMost, IsTheOneWithTheLargestPartOfTheWindow) {
+    const Monitor left{{0, 0, 2560, 1440}, {0, 0, 2560, 1440}, false};
+    const Monitor right{{2560, 0, 1920, 1080}, {2560, 0, 1920, 1080}, true};
+    struct HoldingCase {
+        ScreenRect window;
+        ScreenRect expected;
+    };
+    const std::vector<HoldingCase> cases{
+        {{100, 100, 650, 550}, left.area},
+        {{2600, 100, 650, 550}, right.area},
+        {{2235, 100, 650, 550}, left.area},   // 325 left, 325 right: the first
+        {{2236, 100, 650, 550}, right.area},  // one column more on the right
+        {{2000, 1000, 650, 550}, left.area},  // only the left one reaches below 1080
+        {{2500, 1100, 650, 550}, left.area},
+        {{5000, 0, 650, 550}, right.area},    // on none: the primary
+        {{-700, -600, 650, 550}, right.area},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Monitor> chosen = monitorHoldingMost({left, right}, c.window);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->area.x, c.expected.x)
+            << "window " << c.window.width << " x " << c.window.height << " at (" << c.window.x
+            << ", " << c.window.y << ")";
+    }
+    EXPECT_FALSE(monitorHoldingMost({}, {0, 0, 10, 10}));
+}
+
 #if defined(TESSOLIN_HAVE_X11)
 
 // The resource database as xrdb loads it into the server: Xft.dpi / 96, or 1.
@@ -120,6 +250,65 @@ TEST(ScaleFromResources, ReadsXftDpiFromTheResourceDatabase) {
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(scaleFromResources(c.resources), c.expected)
             << "resources \"" << (c.resources ? c.resources : "(none)") << "\"";
+    }
+}
+
+// What the server and the window manager report, read into the usable
+// area and its corner: the work area of the current desktop within the
+// monitor that the window opens on, less the frame of a new window.
+TEST(MetricsOf, ReadsTheWorkAreaAndTheFrameExtents) {
+    const std::vector<Monitor> none;
+    const std::vector<Monitor> twoScreens{{{0, 0, 1920, 1080}, {}, false},
+                                          {{1920, 0, 1920, 1080}, {}, false}};
+    struct DesktopCase {
+        const char* what;
+        std::vector<Monitor> monitors;
+        std::vector<unsigned long> workAreas;
+        std::vector<unsigned long> currentDesktop;
+        std::vector<unsigned long> frameExtents;
+        std::optional<sf::Vector2i> pointer;
+        PixelSize usable;
+        sf::Vector2i corner;
+    };
+    const std::vector<DesktopCase> cases{
+        {"nothing set: the screen", none, {}, {}, {}, std::nullopt, {1600, 1200}, {0, 0}},
+        {"a work area", none, {0, 25, 1600, 1175}, {}, {}, std::nullopt, {1600, 1175}, {0, 25}},
+        {"the current desktop's", none, {0, 0, 1600, 1200, 10, 20, 1500, 1100}, {1}, {}, std::nullopt,
+         {1500, 1100}, {10, 20}},
+        {"a desktop with no work area: the first", none, {0, 0, 1600, 1000}, {3}, {}, std::nullopt,
+         {1600, 1000}, {0, 0}},
+        {"too few items: the screen", none, {0, 0, 1600}, {}, {}, std::nullopt, {1600, 1200}, {0, 0}},
+        {"an empty work area: the screen", none, {0, 0, 0, 1200}, {}, {}, std::nullopt, {1600, 1200},
+         {0, 0}},
+        {"larger than the screen: within it", none, {0, 0, 5000, 5000}, {}, {}, std::nullopt,
+         {1600, 1200}, {0, 0}},
+        {"the frame comes off", none, {0, 0, 1600, 1000}, {}, {1, 1, 20, 1}, std::nullopt, {1598, 979},
+         {0, 0}},
+        {"a frame of too few items counts for nothing", none, {}, {}, {1, 1, 20}, std::nullopt,
+         {1600, 1200}, {0, 0}},
+        {"a frame wider than the area leaves a pixel", none, {}, {}, {1000, 1000, 0, 0}, std::nullopt,
+         {1, 1200}, {0, 0}},
+        {"two screens, the pointer on the right", twoScreens, {}, {}, {}, sf::Vector2i{2000, 500},
+         {1920, 1080}, {1920, 0}},
+        {"two screens, no pointer: the first", twoScreens, {}, {}, {}, std::nullopt, {1920, 1080},
+         {0, 0}},
+        // openbox's work area over both, less a panel along the bottom.
+        {"two screens and a panel", twoScreens, {0, 0, 3840, 1040}, {0}, {1, 1, 20, 1},
+         sf::Vector2i{3000, 10}, {1918, 1019}, {1920, 0}},
+    };
+    for (const auto& c : cases) {
+        X11Desktop desktop;
+        desktop.screen = c.monitors.empty() ? PixelSize{1600, 1200} : PixelSize{3840, 1080};
+        desktop.monitors = c.monitors;
+        desktop.workAreas = c.workAreas;
+        desktop.currentDesktop = c.currentDesktop;
+        desktop.frameExtents = c.frameExtents;
+        desktop.pointer = c.pointer;
+        desktop.resources = "Xft.dpi:\t144\n";
+        const DesktopMetrics metrics = metricsOf(desktop);
+        EXPECT_EQ(metrics.usableArea, c.usable) << c.what;
+        EXPECT_EQ(metrics.workCorner, c.corner) << c.what;
+        EXPECT_DOUBLE_EQ(metrics.scale, 1.5) << c.what;
     }
 }
 

@@ -25,6 +25,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from PIL import ImageGrab
@@ -88,14 +89,19 @@ class XServer:
     so servers of tests that run in parallel never collide."""
 
     def __init__(self, screen=SCREEN, timeout=20.0, cpus=None, reset=False):
+        # -noreset: without it the server resets when its last client
+        # leaves (each xdotool call is one), which puts the pointer back
+        # in the middle of the screen; `reset` leaves it out.
+        self._start(["Xvfb", "-screen", "0", screen] + ([] if reset else ["-noreset"]),
+                    os.environ, timeout, cpus)
+
+    def _start(self, argv, env, timeout, cpus):
+        """Starts an X server of the command `argv` (told to report its
+        display on a pipe, and to listen on no TCP port) in `env`."""
         read_end, write_end = os.pipe()
         self.process = start_process(
-            # -noreset: without it the server resets when its last client
-            # leaves (each xdotool call is one), which puts the pointer back
-            # in the middle of the screen; `reset` leaves it out.
-            ["Xvfb", "-displayfd", write_end, "-screen", "0", screen, "-nolisten", "tcp"]
-            + ([] if reset else ["-noreset"]),
-            cpus=cpus, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+            argv[:1] + ["-displayfd", write_end, "-nolisten", "tcp"] + argv[1:],
+            cpus=cpus, env=env, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         try:
@@ -116,10 +122,11 @@ class XServer:
         while not text.endswith(b"\n"):
             left = deadline - time.monotonic()
             if left <= 0 or not select.select([fd], [], [], left)[0]:
-                raise CheckFailed("Xvfb did not report a display within %.0f s" % timeout)
+                raise CheckFailed("%s did not report a display within %.0f s"
+                                  % (self.process.args[0], timeout))
             part = os.read(fd, 64)
             if not part:
-                raise CheckFailed("Xvfb exited before it reported a display")
+                raise CheckFailed("%s exited before it reported a display" % self.process.args[0])
             text += part
         return text.decode().strip()
 
@@ -240,6 +247,112 @@ class _Event(ctypes.Union):
     _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
+class Monitors(XServer):
+    """A desktop of several monitors side by side, as Xinerama joins them:
+    Xephyr with one screen per monitor (+xinerama), shown in a private Xvfb
+    of its size. Clients, input (XTEST) and pictures go to Xephyr itself,
+    whose root spans all the monitors. Xephyr lists the monitors as
+    Xinerama's screens, and XRandR reports one monitor for all of them."""
+
+    def __init__(self, monitors, timeout=20.0, cpus=None):
+        sizes = [tuple(int(v) for v in m.split("x")[:2]) for m in monitors]
+        width, height = sum(w for w, _ in sizes), max(h for _, h in sizes)
+        self.host = XServer("%dx%dx24" % (width, height), timeout, cpus)
+        try:
+            self._start(["Xephyr", "+xinerama", "-noreset"]
+                        + [a for m in monitors for a in ("-screen", m)],
+                        self.host.env, timeout, cpus)
+        except Exception:
+            self.host.stop()
+            raise
+        # Left to right, each at the top.
+        self.monitors = []
+        left = 0
+        for w, h in sizes:
+            self.monitors.append((left, 0, w, h))
+            left += w
+
+    def stop(self):
+        stop(self.process)
+        self.host.stop()
+
+
+class _MapRequest(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("parent", ctypes.c_ulong), ("window", ctypes.c_ulong)]
+
+
+class _AnyEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("map_request", _MapRequest),
+                ("pad", ctypes.c_long * 24)]
+
+
+class MissesFirstMap:
+    """A stand-in for a window manager that is still starting when a window
+    asks to be shown, and misses that request: it takes the root's map
+    requests (SubstructureRedirect), leaves the first one of each window
+    unanswered and shows the window on its next one. It draws no frames
+    and manages nothing else. `requests` counts each window's requests."""
+
+    MAP_REQUEST = 20
+
+    def __init__(self):
+        self.requests = {}
+        self.display = None
+        self.thread = None
+        self.stopping = False
+
+    def start(self, server, timeout=20.0):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_AnyEvent)]
+        x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.display = x11.XOpenDisplay(server.display.encode())
+        check(self.display, "cannot open display %s for the stand-in window manager"
+              % server.display)
+        substructure_redirect = 1 << 20
+        x11.XSelectInput(self.display, x11.XDefaultRootWindow(self.display), substructure_redirect)
+        x11.XSync(self.display, 0)
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _serve(self):
+        x11, display = self.x11, self.display
+        fd = x11.XConnectionNumber(display)
+        while not self.stopping:
+            if not x11.XPending(display):
+                select.select([fd], [], [], 0.1)
+                continue
+            event = _AnyEvent()
+            x11.XNextEvent(display, ctypes.byref(event))
+            if event.type != self.MAP_REQUEST:
+                continue
+            window = event.map_request.window
+            self.requests[window] = self.requests.get(window, 0) + 1
+            if self.requests[window] > 1:
+                x11.XMapWindow(display, window)
+                x11.XFlush(display)
+
+    def stop(self):
+        self.stopping = True
+        if self.thread:
+            self.thread.join(5)
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+
 # --- a Wayland desktop ------------------------------------------------------------
 
 WESTON_CONFIG = """\
@@ -284,9 +397,10 @@ class Weston(XServer):
     pointer went into (see input).
     """
 
-    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None):
+    def __init__(self, screen=SCREEN, timeout=20.0, cpus=None, outputs=1):
         width, height = (int(v) for v in screen.split("x")[:2])
         self.outer = XServer(screen, timeout, cpus)
+        self.outputs = outputs
         self.process = None
         self.runtime = tempfile.mkdtemp(prefix="tessolin-weston-")
         try:
@@ -297,7 +411,7 @@ class Weston(XServer):
             self.process = start_process(
                 ["weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland",
                  "--socket=wayland-tessolin", "--width=%d" % width, "--height=%d" % height,
-                 "--config=" + config, "--log=" + self.log],
+                 "--output-count=%d" % outputs, "--config=" + config, "--log=" + self.log],
                 cpus=cpus, env=dict(self.outer.env, XDG_RUNTIME_DIR=self.runtime),
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # Weston names the display it listens on for Xwayland, which it
@@ -702,6 +816,12 @@ class Wine(Host):
         session.x("click", 1)
         wait_until(lambda: session.server.geometry(session.frame)[2] < size[0] // 2, 10.0,
                    "Wine to minimise the window to a caption bar")
+
+    def maximise(self, session):
+        """A click on the caption's maximise button, which maximises a
+        window or restores a maximised one."""
+        session.x("mousemove", "--window", session.frame, *self.caption_button(session, 1))
+        session.x("click", 1)
 
     def restore(self, session):
         """A double click on the minimised window's caption bar, which

@@ -24,6 +24,7 @@ import select
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import tty
@@ -211,6 +212,14 @@ def not_under_wine(reason):
     return mark
 
 
+def only_under_wine(reason):
+    """Marks a scenario that runs only under Wine, and why."""
+    def mark(test):
+        test.only_under_wine = reason
+        return test
+    return mark
+
+
 def sanitizer_build_only(test):
     """Marks a scenario that needs the sanitizer build's program."""
     test.sanitizer_build_only = True
@@ -222,6 +231,8 @@ def why_not_here(test, options):
     method = getattr(test, test._testMethodName)
     if options.wine_run and getattr(method, "not_under_wine", None):
         return "cannot run under Wine: " + method.not_under_wine
+    if not options.wine_run and getattr(method, "only_under_wine", None):
+        return "runs only under Wine: " + method.only_under_wine
     if getattr(method, "sanitizer_build_only", False) and not options.sanitize_build:
         return "needs the sanitizer build (TESSOLIN_SANITIZE=%s)" % options.sanitize
     return None
@@ -1213,6 +1224,164 @@ class Desktop(Scenario):
                 s.hold_keys(["Escape"])
                 s.expect_clean_exit("Escape")
 
+    # The monitors side by side, where the pointer is at the start, and the
+    # monitor (its index) that the window should open on.
+    MONITOR_CASES = [
+        (("1920x1080", "1920x1080"), (100, 100), 0),
+        (("1920x1080", "1920x1080"), (2500, 500), 1),
+        (("2560x1440", "1920x1080"), (100, 1300), 0),
+        (("2560x1440", "1920x1080"), (3000, 100), 1),
+        (("1920x1080", "2560x1440"), (100, 100), 0),
+        (("1920x1080", "2560x1440"), (4000, 1300), 1),
+    ]
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_two_monitors(self):
+        """Two monitors joined by Xinerama, under openbox: the window opens
+        centred in the work area of the monitor under the pointer, wholly
+        on it; F11 fills that monitor and F11 again gives the window back
+        where it was; on the right-hand monitor, maximised, F11 and back
+        leave it maximised there."""
+        for monitors, pointer, index in self.MONITOR_CASES:
+            what = "%s, the pointer at %s" % (" beside ".join(monitors), pointer)
+            desktop = lambda screen, monitors=monitors: h.Monitors(monitors)  # noqa: E731
+            with self.session(window_manager=h.Openbox(), desktop=desktop) as s:
+                mx, my, mw, mh = s.server.monitors[index]
+                s.start(pointer=pointer)
+                left, right, top, bottom = h.wait_until(lambda: h.frame_extents(s.server, s.window),
+                                                        10, "the window's frame")
+                expected = (mx + (mw - left - right - 650) // 2 + left,
+                            my + (mh - top - bottom - 550) // 2 + top, 650, 550)
+                box = s.server.geometry(s.window)
+                print("%s: the window is at %s, its frame %s" % (what, box, (left, right, top, bottom)))
+                check(box == expected, "%s: the window opened at %s, not %s, centred on monitor %d %s"
+                      % (what, box, expected, index, s.server.monitors[index]))
+                s.shot("first-frame")
+                switch_full_screen(s, s.server.monitors[index])
+                expect_grid(s, {}, "%s: full screen on monitor %d" % (what, index), label="full-screen")
+                switch_full_screen(s, box)
+                if index == 1:
+                    s.server.run("wmctrl", "-r", "Tessolin", "-b", "add,maximized_vert,maximized_horz")
+                    # Maximised, openbox draws no border beside the window.
+                    maximised = wait_geometry(s, lambda g: g[2] == mw, "maximised")
+                    check(maximised[0] == mx, "%s: maximised at %s, not on monitor %d"
+                          % (what, maximised, index))
+                    switch_full_screen(s, s.server.monitors[index])
+                    back = switch_full_screen(s, maximised)
+                    print("%s: maximised at %s, back from full screen at %s, maximised: %s"
+                          % (what, maximised, back, maximised_state(s)))
+                    check(maximised_state(s), "%s: back from full screen, no longer maximised" % what)
+                end_by_escape(s)
+
+    @not_under_wine("Weston's Xwayland runs X11 programs")
+    def test_two_monitors_wayland(self):
+        """Weston with two outputs of 1600 x 1200 side by side, the pointer
+        on the first: the window opens centred on that output (weston
+        frames it below and right of the corner it asks for), not across
+        the join."""
+        outputs = lambda screen: h.Weston(screen, outputs=2)  # noqa: E731
+        with self.session(desktop=outputs) as s:
+            monitors = s.server.run("xrandr", "--listmonitors").decode()
+            check(monitors.startswith("Monitors: 2"), "Xwayland lists %r" % monitors)
+            # Pictures come from the first output only: the window is found
+            # and measured, not looked at.
+            s.start(wait_window=False)
+            s.window = s.find_window()
+            left, top, width, height = s.server.geometry(s.window)
+            centred = ((1600 - width) // 2, (1200 - height) // 2)
+            print("the window is at %s, centred would be %s" % ((left, top, width, height), centred))
+            check((width, height) == (650, 550) and 0 <= left - centred[0] <= FRAME_SLACK
+                  and 0 <= top - centred[1] <= FRAME_SLACK and left + width <= 1600,
+                  "the window at %s is not centred on the first output, at %s or up to %d pixels "
+                  "right and down in a frame" % ((left, top, width, height), centred, FRAME_SLACK))
+            s.hold_keys(["Escape"])
+            s.expect_clean_exit("Escape")
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_start_held_back(self):
+        """A window manager that does not show the window: openbox stopped
+        (SIGSTOP) for the whole start makes the program say so on standard
+        error and exit 1 within half a minute; one that misses the first
+        request and answers the next shows the window, which then draws and
+        closes by the close button."""
+        with self.session(window_manager=h.Openbox()) as s:
+            os.kill(s.window_manager.process.pid, signal.SIGSTOP)
+            try:
+                started = time.monotonic()
+                s.start(wait_window=False)
+                rc = s.wait_exit(30)
+                took = time.monotonic() - started
+            finally:
+                os.kill(s.window_manager.process.pid, signal.SIGCONT)
+            print("openbox stopped: status %d after %.1f s, stderr %r" % (rc, took, s.stderr()))
+            check(rc == 1, "openbox stopped: exit status %d, not 1" % rc)
+            check(s.stderr().startswith("Tessolin: the window was not shown") and
+                  s.stderr().endswith("\n") and s.stderr().count("\n") == 1,
+                  "openbox stopped: stderr %r" % s.stderr())
+        late = h.MissesFirstMap()
+        with self.session(window_manager=late) as s:
+            s.start()
+            check(list(late.requests.values()) == [2],
+                  "the window asked to be shown %s times, not twice" % list(late.requests.values()))
+            expect_first_frame(s, s.shot("first-frame"), im.standard_pictures(s.run_dir))
+            s.close_button()
+            s.expect_clean_exit("the close button")
+
+    @not_under_wine("openbox manages X11 windows, not Wine's")
+    def test_starts_with_openbox(self):
+        """100 starts, each on a new X server with openbox started at the
+        same moment as the program: every start either shows the window,
+        which a close request then ends with status 0, or ends with status
+        1 and the message that the window was not shown; none hangs."""
+        starts = 100
+        with self.session(need_display=False) as s:
+            def one(_):
+                server = h.XServer()
+                manager = h.Openbox()
+                try:
+                    manager.process = h.start_process(
+                        ["openbox", "--sm-disable", "--config-file", manager.CONFIG], env=server.env,
+                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL)
+                    err = tempfile_for(s)
+                    program = h.start_process([s.path("tessolin")], cwd=s.run_dir, env=server.env,
+                                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                              stderr=err)
+                    try:
+                        deadline = time.monotonic() + 30
+                        found = []
+                        while program.poll() is None and time.monotonic() < deadline:
+                            found = server.run("xdotool", "search", "--onlyvisible", "--name",
+                                               "^Tessolin$", check_rc=False).split()
+                            if found:
+                                time.sleep(0.3)
+                                server.send_close_request(int(found[0]))
+                                break
+                            time.sleep(0.1)
+                        try:
+                            rc = program.wait(max(1.0, deadline - time.monotonic()))
+                        except subprocess.TimeoutExpired:
+                            return ("hang",)
+                        err.seek(0)
+                        return ("shown" if found else "not shown", rc, err.read().decode())
+                    finally:
+                        h.stop(program)
+                        err.close()
+                finally:
+                    manager.stop()
+                    server.stop()
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                results = list(pool.map(one, range(starts)))
+            shown = [r for r in results if r[0] == "shown"]
+            refused = [r for r in results if r[0] == "not shown"]
+            print("\n%d starts: %d shown, %d not shown, %d hung" % (
+                starts, len(shown), len(refused), sum(1 for r in results if r[0] == "hang")))
+            faults = ["start %d: %s" % (i, r) for i, r in enumerate(results)
+                      if not (r[0] == "shown" and r[1:] == (0, "")
+                              or r[0] == "not shown" and r[1] == 1
+                              and r[2].startswith("Tessolin: the window was not shown"))]
+            expect_no_faults(faults, "starts with openbox started at the same moment")
+
     def test_minimised(self):
         """Minimised under openbox (under Wine, by the minimise button of
         Wine's caption), each frame still steps the world, at most once per
@@ -1467,34 +1636,58 @@ def take_focus(s):
         h.give_focus(s, s.window)
 
 
-def switch_full_screen(s, box=None, timeout=15.0):
-    """F11 with the focus on the window; the program makes a new window for
-    it. Waits for that window, and with `box` (x, y, width, height) for it
-    to lie there; then gives it the focus (on a bare server nothing else
-    would) and returns its box."""
-    take_focus(s)
-    before = s.frame
-    s.x("key", "F11")
+def follow_window(s, predicate, what, timeout=15.0):
+    """Waits until there is one Tessolin window and predicate(its box)
+    holds, and makes it the session's window: a switch to or from full
+    screen may keep the window or make a new one, as the system does it.
+    Returns its box."""
+    seen = []
 
-    def new_window():
+    def found():
         s.expect_running()
-        others = [w for w in tessolin_frames(s) if w != before]
-        return others[0] if len(others) == 1 and before not in tessolin_frames(s) else None
-    s.frame = h.wait_until(new_window, timeout, "the new window after F11")
-    s.window = h.wait_until(lambda: s.host.client_area(s.server, s.frame), timeout,
-                          "the client area of the new window")
-    if box is not None:
-        seen = []
-
-        def placed():
-            seen[:] = [s.server.geometry(s.window)]
-            return seen[0] == tuple(box)
+        frames = tessolin_frames(s)
         try:
-            h.wait_until(placed, timeout, "the window at %s" % (box,))
-        except h.CheckFailed:
-            raise h.CheckFailed("after F11 the window is at %s, not %s" % (seen[0], tuple(box)))
+            window = s.host.client_area(s.server, frames[0]) if len(frames) == 1 else None
+            if window is None:
+                return None
+            seen[:] = [s.server.geometry(window)]
+        except h.CheckFailed:  # a window that was replaced has gone since the search
+            return None
+        return (frames[0], window) if predicate(seen[0]) else None
+    try:
+        s.frame, s.window = h.wait_until(found, timeout, what)
+    except h.CheckFailed:
+        raise h.CheckFailed("the window is at %s, not %s" % (seen[0] if seen else None, what))
+    return seen[0]
+
+
+def switch_full_screen(s, box=None, timeout=15.0):
+    """F11 with the focus on the window. Waits until the window lies at
+    `box` (x, y, width, height), or without a box until it has moved or
+    changed its size (follow_window); then gives it the focus (on a bare
+    server nothing else would) and returns its box."""
+    take_focus(s)
+    before = s.server.geometry(s.window)
+    s.x("key", "F11")
+    if box is not None:
+        follow_window(s, lambda g: g == tuple(box), "at %s after F11" % (tuple(box),), timeout)
+    else:
+        follow_window(s, lambda g: g != before, "elsewhere than %s after F11" % (before,), timeout)
     take_focus(s)
     return s.server.geometry(s.window)
+
+
+def maximised_state(s):
+    """Whether the window manager has the window maximised both ways
+    (_NET_WM_STATE)."""
+    out = s.server.run("xprop", "-id", s.window, "_NET_WM_STATE", check_rc=False).decode()
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in out and "_NET_WM_STATE_MAXIMIZED_HORZ" in out
+
+
+def tempfile_for(s):
+    """A file for a program's standard error in the session's artifacts,
+    read back once it has ended."""
+    return tempfile.TemporaryFile(dir=s.artifacts)
 
 
 def expect_frame_limit(s, what, seconds=3.0):
@@ -1685,8 +1878,9 @@ class Scaling(Scenario):
         """50 resizes and 4 switches to and from full screen within about
         10 s while the left button, held over the grid, paints sand: the
         program keeps running, a rock square painted before it is still
-        whole after it, and Escape then ends the program with status 0 and
-        nothing on stderr."""
+        whole after it, F11 then fills the screen and F11 again gives the
+        window back, and Escape ends the program with status 0 and nothing
+        on stderr."""
         with self.session() as s:
             s.start()
             s.server.move_window(s.window, 0, 0)
@@ -1701,13 +1895,10 @@ class Scaling(Scenario):
             steps, pace = 50, 0.18
             started = time.monotonic()
 
-            windows = {s.frame}
-
             def each_window(*command):
-                # The window of the moment: a switch replaces it, maybe
+                # The window of the moment: a switch may replace it, maybe
                 # between the search and the command, which then fails.
                 for window in tessolin_frames(s):
-                    windows.add(window)
                     s.server.run("xdotool", *command[:1], window, *command[1:], check_rc=False)
             with s.held(buttons=[1]):
                 for step in range(steps):
@@ -1719,10 +1910,6 @@ class Scaling(Scenario):
                     time.sleep(max(0.0, started + (step + 1) * pace - time.monotonic()))
             print("%d resizes and %d switches in %.1f s" % (steps, len(switches),
                                                            time.monotonic() - started))
-            # Each switch makes a new window.
-            check(len(windows) == len(switches) + 1,
-                  "the storm saw %d windows, not %d" % (len(windows), len(switches) + 1))
-
             def one_window():
                 s.expect_running()
                 ids = tessolin_frames(s)
@@ -1741,7 +1928,11 @@ class Scaling(Scenario):
                       if grid[c[0]][c[1]] != "rock"]
             expect_no_faults(faults, "the rock square after the storm")
             check(im.cells_of(grid, "sand"), "the held button painted no sand during the storm")
-            take_focus(s)
+            # An even number of switches leaves the window windowed: F11
+            # fills the screen, and F11 again gives the window back as it is.
+            windowed = s.server.geometry(s.window)
+            switch_full_screen(s, (0, 0) + screen_size(s))
+            switch_full_screen(s, windowed)
             end_by_escape(s)
 
 
@@ -1757,8 +1948,8 @@ class DesktopScaling(Scenario):
         window its place and size again; maximised, the picture fills the
         screen's height and a click and painting land under the pointer;
         F11 from there shows the picture at 1080 / 550, where painting lands
-        too, and F11 again a window wholly on the screen with the picture at
-        its scale."""
+        too, and F11 again the window maximised as it was; un-maximised, it
+        has its size and place from before."""
         with self.session(window_manager=h.Openbox(), screen="1920x1080x24") as s:
             s.start()
             cells = {}
@@ -1789,18 +1980,66 @@ class DesktopScaling(Scenario):
             switch_full_screen(s, (0, 0, 1920, 1080))
             expect_grid(s, cells, "full screen from maximised", label="full-screen-from-maximised")
             paint_at(s, cells, "rock", (10, 12))
-            x, y, width, height = switch_full_screen(s)
-            extents = h.wait_until(lambda: h.frame_extents(s.server, s.window), 10,
-                                   "the frame of the window back from full screen")
-            left, right, top, bottom = extents
-            print("maximised at %s; back from full screen at %s, frame %s"
-                  % (maximised, (x, y, width, height), extents))
-            check(x - left >= 0 and y - top >= 0 and x + width + right <= 1920
-                  and y + height + bottom <= 1080,
-                  "back from full screen the window %s with its frame %s is not wholly on the "
-                  "screen" % ((x, y, width, height), extents))
-            expect_grid(s, cells, "back from full screen to the maximised size",
-                        label="back-from-maximised")
+            back = switch_full_screen(s, maximised)
+            print("maximised at %s; back from full screen at %s" % (maximised, back))
+            check(maximised_state(s), "back from full screen the window is no longer maximised")
+            expect_grid(s, cells, "back from full screen, maximised", label="back-maximised")
+            # Un-maximised, it has the size and place from before it was
+            # maximised.
+            s.server.run("wmctrl", "-r", "Tessolin", "-b", "remove,maximized_vert,maximized_horz")
+            wait_geometry(s, lambda g: g == moved, "%s, as before it was maximised" % (moved,))
+            expect_grid(s, cells, "un-maximised", label="unmaximised")
+            end_by_escape(s)
+
+    @only_under_wine("with no window manager, Wine draws and maximises its windows itself")
+    def test_full_screen_maximised(self):
+        """Under Wine on a 1920 x 1080 screen: maximised by the caption's
+        button, F11 fills the screen, and F11 again gives the window back
+        maximised, where painting lands under the pointer; restored by the
+        same button, it has its size and place from before."""
+        with self.session(screen="1920x1080x24") as s:
+            s.start()
+            first = s.server.geometry(s.window)
+            s.host.maximise(s)
+            maximised = wait_geometry(s, lambda g: g[2] > first[2] and g[3] > first[3], "maximised")
+            take_focus(s)
+            s.set_paused(True)
+            cells = {}
+            switch_full_screen(s, (0, 0, 1920, 1080))
+            back = switch_full_screen(s, maximised)
+            print("first at %s, maximised at %s, back from full screen at %s"
+                  % (first, maximised, back))
+            park_pointer(s)
+            paint_at(s, cells, "sand", (20, 30))
+            s.host.maximise(s)
+            wait_geometry(s, lambda g: g == first, "%s, as before it was maximised" % (first,))
+            expect_grid(s, cells, "restored", label="restored")
+            end_by_escape(s)
+
+    @not_under_wine("Weston's Xwayland runs X11 programs")
+    def test_full_screen_wayland(self):
+        """Under weston: five times F11 and back; in full screen the window
+        covers the output, and each time back it has its size and place
+        again, to within 2 pixels in all."""
+        with self.session(desktop=h.Weston) as s:
+            s.start()
+            first = s.server.geometry(s.window)
+            h.give_focus(s, s.window)
+            width, height = screen_size(s)
+            places = []
+            for _ in range(5):
+                s.x("key", "F11")
+                follow_window(s, lambda g: g == (0, 0, width, height), "full screen")
+                s.x("key", "F11")
+                back = follow_window(s, lambda g: g[2:] == first[2:], "at its size again")
+                places.append(back[:2])
+                h.give_focus(s, s.window)
+            print("first at %s; back from full screen at %s" % (first[:2], places))
+            drift = abs(places[-1][0] - first[0]) + abs(places[-1][1] - first[1])
+            check(drift <= 2, "after five round trips the window moved from %s to %s"
+                  % (first[:2], places[-1]))
+            park_pointer(s)
+            expect_grid(s, {}, "back from full screen under weston", label="back")
             end_by_escape(s)
 
 
