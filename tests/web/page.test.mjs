@@ -113,21 +113,19 @@ async function coloursAt(session, units) {
 }
 const colourAt = async (session, unit) => (await coloursAt(session, [unit]))[0];
 
-// A press where the mouse or the finger is, at a picture unit.
-async function press(session, unit, { button = 'left', hold = 0 } = {}) {
+// A quick press of a mouse button, or a quick tap of a finger, at a picture unit.
+async function press(session, unit, { button = 'left' } = {}) {
   const { page, touch } = session;
   const p = (await pictureOf(session)).css(unit);
   if (touch) {
     const cdp = await page.context().newCDPSession(page);
     const point = [{ x: p.x, y: p.y, id: 1 }];
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
-    if (hold) await page.waitForTimeout(hold);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await cdp.detach();
   } else {
     await page.mouse.move(p.x, p.y);
     await page.mouse.down({ button });
-    if (hold) await page.waitForTimeout(hold);
     await page.mouse.up({ button });
   }
 }
