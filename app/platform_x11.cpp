@@ -434,7 +434,12 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, made, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    XFlush(display);
+    // SFML's requests about the window go through its own connection, and
+    // the server takes each client's requests in turn: the window and its
+    // properties must exist before SFML names it, or SFML's first request
+    // fails with BadWindow (which ends the program) or the window is shown
+    // before the window manager can read where it goes.
+    XSync(display, False);
 
     // SFML draws in it and shows it, and leaves it to us to wait for it.
     window.create(made);

@@ -47,6 +47,9 @@ void SfmlInput::windowOpened(const sf::Window& window, InputAccumulator& input) 
     pointer_.reset();
     if (at.x >= 0 && at.y >= 0 && at.x < static_cast<int>(size.x) && at.y < static_cast<int>(size.y)) {
         pointer_ = Point{at.x, at.y};
+    } else {
+        // Where the pointer was over the old window, it is not over this one.
+        input.add(InputEvent::pointerLeft());
     }
 }
 

@@ -22,7 +22,8 @@ public:
     // Starts over with a newly opened window, the first one or one that
     // replaces another: nothing counts as held, since the releases of what
     // went down over the old window may never come; and the pointer is asked
-    // for once, since a window learns of it only when it moves.
+    // for once, since a window learns of it only when it moves: off the
+    // picture unless it lies over the new window.
     void windowOpened(const sf::Window& window, InputAccumulator& input);
 
     // Adds every event that the window has queued to `input`, positions

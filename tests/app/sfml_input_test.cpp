@@ -67,5 +67,40 @@ TEST(SfmlInput, ANewWindowStartsWithNothingHeld) {
     EXPECT_TRUE(input.take().fullScreenRequested()) << "the next press acts";
 }
 
+// The pointer is known from its moves alone, and a new window has seen none:
+// it asks where the pointer is, and a pointer that was over the old window
+// and is not over this one draws no outline.
+TEST(SfmlInput, ANewWindowHasThePointerOnlyWhereItLiesOverIt) {
+    TESSOLIN_NEED_DISPLAY();
+    sf::RenderWindow window;
+    sfc::createWindowed(window, 64, 48, "sfml_input_test");
+    ASSERT_TRUE(window.isOpen());
+    const sf::Vector2i corner = window.getPosition();
+    const PictureFit fit = fitPicture({64, 48});
+    struct Case {
+        sf::Vector2i at;  // from the window's corner
+        Point expected;
+    };
+    const Case cases[] = {
+        {{10, 20}, fit.toUnits({10, 20})},
+        {{64 + 30, 48 + 30}, offPicture},
+    };
+    for (const auto& [at, expected] : cases) {
+        SfmlInput events;
+        sf::Mouse::setPosition(corner + at);
+        // A round trip on the window's connection brings in the events of
+        // the move, which went to the old window: dropped here.
+        sf::Mouse::getPosition();
+        InputAccumulator dropped;
+        events.drain(window, dropped);
+
+        InputAccumulator input;
+        input.add(InputEvent::pointerMoved({100, 100}));
+        events.windowOpened(window, input);
+        events.drain(window, input);
+        EXPECT_EQ(input.take().pointer, expected) << "pointer at " << at.x << ", " << at.y;
+    }
+}
+
 }  // namespace
 }  // namespace tessolin

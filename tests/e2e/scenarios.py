@@ -1637,10 +1637,10 @@ def take_focus(s):
 
 
 def follow_window(s, predicate, what, timeout=15.0):
-    """Waits until there is one Tessolin window and predicate(its box)
-    holds, and makes it the session's window: a switch to or from full
-    screen may keep the window or make a new one, as the system does it.
-    Returns its box."""
+    """Waits until there is one Tessolin window, placed where the desktop
+    puts it, and predicate(its box) holds, and makes it the session's
+    window: a switch to or from full screen may keep the window or make a
+    new one, as the system does it. Returns its box."""
     seen = []
 
     def found():
@@ -1650,7 +1650,12 @@ def follow_window(s, predicate, what, timeout=15.0):
             window = s.host.client_area(s.server, frames[0]) if len(frames) == 1 else None
             if window is None:
                 return None
+            # Placed first: a box read before the desktop moved the window
+            # would be taken for where it is.
+            placed = s.server.placed(window)
             seen[:] = [s.server.geometry(window)]
+            if not placed:
+                return None
         except h.CheckFailed:  # a window that was replaced has gone since the search
             return None
         return (frames[0], window) if predicate(seen[0]) else None
