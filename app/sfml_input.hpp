@@ -4,15 +4,23 @@
 // own input events, positions mapped to picture units.
 
 #include "app/frame_input.hpp"
+#include "render/sfml_compat.hpp"
 
 #include <SFML/Window.hpp>
 
 #include <optional>
+#include <vector>
 
 namespace tessolin {
 
-// The frame's key for an SFML key, or nothing for a key the frame ignores.
-std::optional<Key> keyFor(sf::Keyboard::Key code);
+// The frame's key for a key of the keyboard, or nothing for a key that the
+// frame ignores. `code` is what the layout makes of the key, as SFML names
+// it, and `place` where it lies. A key acts by what the layout makes of it
+// (Dvorak's F is the key printed F), except where the layout gives it
+// nothing that SFML names, as Russian and Greek do their letters: then by
+// its place (the key where a US keyboard has F is F). The numpad's 1 and 2
+// act by their place whatever NumLock makes of them.
+std::optional<Key> keyFor(sf::Keyboard::Key code, sfc::KeyPlace place);
 
 // Left and Right paint and erase; every other button only selects.
 Button buttonFor(sf::Mouse::Button button);
@@ -30,10 +38,15 @@ public:
     // mapped to picture units by the fit of the window's size; a resize
     // among them refits the ones after it, and the pointer is mapped again
     // by the fit at the end, so that it stays on the same pixel of a window
-    // that was resized under it.
-    void drain(sf::Window& window, InputAccumulator& input);
+    // that was resized under it. `platformKeys`, where the platform reads
+    // the window's keys itself (PlatformWindow::keyEvents), are its key and
+    // focus events, added first; SFML's own are then left out.
+    void drain(sf::Window& window, InputAccumulator& input,
+               const std::optional<std::vector<sfc::Event>>& platformKeys = std::nullopt);
 
 private:
+    void add(const sfc::Event& event, const PictureFit& fit, InputAccumulator& input);
+
     std::optional<Point> pointer_;  // in window pixels, while it is over the window
 };
 
