@@ -40,7 +40,9 @@ public:
     // by the fit at the end, so that it stays on the same pixel of a window
     // that was resized under it. `platformKeys`, where the platform reads
     // the window's keys itself (PlatformWindow::keyEvents), are its key and
-    // focus events, added first; SFML's own are then left out.
+    // focus events, added first; SFML's own are then left out. How they
+    // fall among SFML's events of the same drain is not known: a Shift
+    // pressed within the frame of a click counts for the click.
     void drain(sf::Window& window, InputAccumulator& input,
                const std::optional<std::vector<sfc::Event>>& platformKeys = std::nullopt);
 
