@@ -920,7 +920,9 @@ class Scenarios(Scenario):
                         s.wait_shot(lambda image: at_rest(im.read_grid(image), "sand"),
                                     "%s: the grains at rest" % name, timeout=8)
                 before = sand(s.shot())
-                fresh = {(2 + 7 * index, 10), (5 + 7 * index, 10)}
+                # Six columns apart, so that neither takes the other's way in
+                # two steps that may each move it a column aside.
+                fresh = {(7 * index, 10), (7 * index + 6, 10)}
                 for cell in fresh:
                     s.quick_click(*im.centre(*cell))
                 s.move(*im.OFF_GRID)
@@ -937,6 +939,9 @@ class Scenarios(Scenario):
                 s.settle(0.7)
                 check(sand(s.shot()) == stepped, "%s: the key where a US keyboard has %s stepped"
                       % (name, other))
+                print("%s: 1, 2, numpad 1 and 2 (NumLock off and on), Space and F (keycode %d) "
+                      "acted, held and tapped; keycode %d did not step"
+                      % (name, KEYCODES[f_key], KEYCODES[other]))
             s.quick_tap("Escape")
             s.expect_clean_exit("a tap of Escape")
 
