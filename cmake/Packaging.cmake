@@ -1,7 +1,8 @@
 # Packages made by CPack from the install() rules: on Windows the zip that a
-# user unpacks, elsewhere the Debian package (configure with the package
-# preset for Debian's layout). `cpack --preset package` or
-# `cpack --preset windows` makes them.
+# user unpacks, in the web build the zip of the site that a host publishes,
+# elsewhere the Debian package (configure with the package preset for
+# Debian's layout). `cpack --preset package`, `cpack --preset windows` or
+# `cpack --preset web` makes them.
 
 set(CPACK_PACKAGE_NAME tessolin)
 set(CPACK_PACKAGE_VENDOR "The Tessolin developers")
@@ -73,6 +74,12 @@ if(WIN32)
   # Where the tests unpack it, and the one folder in it.
   set(TESSOLIN_ZIP_UNPACKED "${PROJECT_BINARY_DIR}/unpacked")
   set(TESSOLIN_ZIP_FOLDER "${TESSOLIN_ZIP_UNPACKED}/${CPACK_PACKAGE_FILE_NAME}")
+elseif(EMSCRIPTEN)
+  # The site in one folder, as a host unpacks it and publishes it.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "tessolin-${PROJECT_VERSION}-web")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(TESSOLIN_WEB_ZIP "${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_STRIP_FILES ON)

@@ -18,6 +18,12 @@ SFML3_BUILD_PACKAGES=(libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest python3 fonts-liberation2
   nsis)
 WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth xdotool x11-utils x11-xserver-utils python3-pil icoutils liblnk-utils)
+# What the page needs: emscripten (it brings node), the font it bundles and
+# Python for its local server; for its tests Chromium, driven headless. npm,
+# which installs the tests' node packages, comes with a node from elsewhere;
+# ensure_npm installs Debian's only where there is none.
+WEB_BUILD_PACKAGES=(cmake make g++ emscripten fonts-liberation2 python3)
+WEB_TEST_PACKAGES=(chromium)
 # What making the Debian package needs (dpkg-shlibdeps, dpkg-buildflags),
 # and what its tests check it with.
 PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
@@ -69,6 +75,11 @@ MSG
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
+}
+
+# ensure_npm: npm, from Debian where no node of another origin brought one.
+ensure_npm() {
+  command -v npm >/dev/null 2>&1 || ensure_packages npm
 }
 
 # project_version [COMMIT]: project()'s version in CMakeLists.txt, as it is
