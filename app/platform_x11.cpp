@@ -467,7 +467,7 @@ struct PlatformWindow::State {
 };
 
 void PlatformWindow::State::pump() {
-    // A message that is sent to a window with no event mask, as a window
+    // A message that is sent to a window for no event mask, as a window
     // manager sends WM_DELETE_WINDOW and _NET_WM_PING, goes to the client
     // that made the window: this connection. SFML reads its own, and takes
     // it from there as it would from the window manager.
