@@ -6,7 +6,7 @@
 //   Window close button     quit after the current frame
 //   Space                   pause or resume (then blocks for half a second)
 //   F                       one step while paused (then blocks for half a second)
-//   1 / 2                   material colours / temperature map
+//   1 / 2                   material colours / temperature map (top row or numpad)
 //   F11                     full screen on or off
 //   Mouse wheel             brush size, 1 to 50
 //   Any mouse button press  select the palette item under the pointer
@@ -14,6 +14,10 @@
 //   Left Shift + left       ... with strength 5 (heat and cool tools)
 //   Left Control + left     ... with strength 0.5 (Shift wins when both are held)
 //   Right button            erase
+//
+// F, Space, 1 and 2 are the keys that the layout gives those symbols, and
+// where it gives a key no Latin one (Russian, Greek), the key at the place
+// of a US keyboard's (app/sfml_input.hpp, keyFor).
 //
 // A key or button acts in every frame while it is held, and once for a press
 // that ends within a frame (a quick tap or click). Keys and buttons are read
@@ -109,7 +113,7 @@ int main() {
     while (true) {
         frameClock.restart();
         rate.countFrame(now());
-        events.drain(window, accumulator);
+        events.drain(window, accumulator, programWindow.keyEvents());
         const FrameInput input = accumulator.take();
         const FrameActions actions = runFrame(input, state, world, palette);
         if (actions.quit) break;

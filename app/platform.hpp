@@ -10,6 +10,8 @@
 // neither, where SFML alone opens the window) and one of console_posix.cpp
 // or console_windows.cpp.
 
+#include "render/sfml_compat.hpp"
+
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/WindowHandle.hpp>
@@ -202,6 +204,16 @@ public:
     // the server; on Windows, IsIconic. Asked once a frame; on X11 it first
     // passes on the window manager's messages to SFML (below).
     bool minimised(const sf::RenderWindow& window);
+
+    // Where SFML's key events do not say where a key lies (SFML 2.5) and
+    // the window is an X window of this layer's: the window's key and focus
+    // events since the last call, in order, as this layer reads them on its
+    // own connection, each key with what the layout makes of it (the first
+    // of its symbols that SFML names, as SFML does) and its place (from the
+    // key's name in the keyboard's description); SFML's own key and focus
+    // events are then not used (SfmlInput::drain). Elsewhere nothing: SFML's
+    // events say it all.
+    std::optional<std::vector<sfc::Event>> keyEvents();
 
 private:
     struct State;

@@ -39,4 +39,6 @@ bool PlatformWindow::setFullScreen(sf::RenderWindow& window, bool fullScreen, co
 
 bool PlatformWindow::minimised(const sf::RenderWindow&) { return false; }
 
+std::optional<std::vector<sfc::Event>> PlatformWindow::keyEvents() { return std::nullopt; }
+
 }  // namespace tessolin

@@ -153,4 +153,6 @@ bool PlatformWindow::minimised(const sf::RenderWindow& window) {
     return window.isOpen() && IsIconic(sfc::nativeHandle(window)) != 0;
 }
 
+std::optional<std::vector<sfc::Event>> PlatformWindow::keyEvents() { return std::nullopt; }
+
 }  // namespace tessolin

@@ -3,10 +3,12 @@
 #include "render/sfml_compat.hpp"
 
 #include <GL/glx.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace tessolin {
 
@@ -297,6 +300,75 @@ void requestState(Display* display, Window window, bool add, const char* state) 
     XFlush(display);
 }
 
+// Where SFML's key events do not say where a key lies, this layer reads
+// the keys itself.
+constexpr bool readsKeys = !sfc::keyEventsTellPlace;
+
+// The SFML key that a keysym names, for the keysyms of the keys that the
+// program acts on and of the letters and digits, which a key may have in
+// their place; Unknown for the rest (symbols of other scripts among them).
+sf::Keyboard::Key sfmlKeyOf(KeySym symbol) {
+    using K = sf::Keyboard::Key;
+    const auto from = [](K first, KeySym offset) {
+        return static_cast<K>(static_cast<int>(first) + static_cast<int>(offset));
+    };
+    if (symbol >= XK_a && symbol <= XK_z) return from(K::A, symbol - XK_a);
+    if (symbol >= XK_A && symbol <= XK_Z) return from(K::A, symbol - XK_A);
+    if (symbol >= XK_0 && symbol <= XK_9) return from(K::Num0, symbol - XK_0);
+    switch (symbol) {
+        case XK_space: return K::Space;
+        case XK_Escape: return K::Escape;
+        case XK_F11: return K::F11;
+        case XK_Shift_L: return K::LShift;
+        case XK_Shift_R: return K::RShift;
+        case XK_Control_L: return K::LControl;
+        case XK_Control_R: return K::RControl;
+        default: return K::Unknown;
+    }
+}
+
+// The places of the keys that may act by their place, by the names that a
+// keyboard's description gives its keys (the same for every layout).
+std::vector<std::pair<KeyCode, sfc::KeyPlace>> keyPlaces(Display* display) {
+    const std::pair<const char*, sfc::KeyPlace> names[] = {
+        {"SPCE", sfc::KeyPlace::Space}, {"AC04", sfc::KeyPlace::F},
+        {"AE01", sfc::KeyPlace::Num1},  {"AE02", sfc::KeyPlace::Num2},
+        {"KP1", sfc::KeyPlace::Numpad1}, {"KP2", sfc::KeyPlace::Numpad2},
+    };
+    std::vector<std::pair<KeyCode, sfc::KeyPlace>> places;
+    XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd);
+    if (keyboard == nullptr) return places;
+    if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr &&
+        keyboard->names->keys != nullptr) {
+        for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
+            const char* name = keyboard->names->keys[code].name;
+            for (const auto& [wanted, place] : names) {
+                if (std::strncmp(name, wanted, XkbKeyNameLength) == 0) {
+                    places.emplace_back(static_cast<KeyCode>(code), place);
+                }
+            }
+        }
+    }
+    XkbFreeKeyboard(keyboard, 0, True);
+    return places;
+}
+
+// A key event of the window as SFML's events give it, with the key's place.
+sfc::Event keyEventOf(XKeyEvent& key, const std::vector<std::pair<KeyCode, sfc::KeyPlace>>& places) {
+    sfc::Event event;
+    event.kind = key.type == KeyPress ? sfc::Event::Kind::KeyPressed : sfc::Event::Kind::KeyReleased;
+    // The first of the key's symbols (its two levels in each of the first
+    // two groups) that names an SFML key: a Russian layout with a second,
+    // Latin one gives its F key the Latin f.
+    for (int index = 0; index < 4 && event.key == sf::Keyboard::Key::Unknown; ++index) {
+        event.key = sfmlKeyOf(XLookupKeysym(&key, index));
+    }
+    for (const auto& [code, place] : places) {
+        if (code == key.keycode) event.place = place;
+    }
+    return event;
+}
+
 }  // namespace
 
 double scaleFromResources(const char* resources) {
@@ -379,6 +451,15 @@ struct PlatformWindow::State {
     // Under weston: the window that is made anew back from full screen,
     // its frame's corner and its size.
     std::optional<std::pair<sf::Vector2i, PixelSize>> remade;
+    // Where this layer reads the keys: the places of the keys that may act
+    // by their place, and the window's key and focus events not yet taken.
+    std::vector<std::pair<KeyCode, sfc::KeyPlace>> places;
+    std::vector<sfc::Event> keys;
+
+    // Takes the events that reached this connection: the window manager's
+    // messages to the window go on to SFML's connection, the window's key
+    // and focus events into `keys`.
+    void pump();
 
     // The colour map of its visual, where that is not the screen's default.
     Colormap colormap = None;
@@ -391,6 +472,31 @@ struct PlatformWindow::State {
         colormap = None;
     }
 };
+
+void PlatformWindow::State::pump() {
+    // A message that is sent to a window for no event mask, as a window
+    // manager sends WM_DELETE_WINDOW and _NET_WM_PING, goes to the client
+    // that made the window: this connection. SFML reads its own, and takes
+    // it from there as it would from the window manager.
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && event.xclient.window == window) {
+            XSendEvent(display, window, False, StructureNotifyMask, &event);
+        } else if (event.type == MappingNotify) {
+            // Another layout: the keys' symbols (and, with another
+            // keyboard, their names) are read again.
+            XRefreshKeyboardMapping(&event.xmapping);
+            if (readsKeys) places = keyPlaces(display);
+        } else if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.window == window) {
+            keys.push_back(keyEventOf(event.xkey, places));
+        } else if (event.type == FocusOut && event.xfocus.window == window) {
+            sfc::Event lost;
+            lost.kind = sfc::Event::Kind::FocusLost;
+            keys.push_back(lost);
+        }
+    }
+}
 
 PlatformWindow::PlatformWindow() : state_(std::make_unique<State>()) {}
 
@@ -464,7 +570,12 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, made, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    XFlush(display);
+    // SFML's requests about the window go through its own connection, and
+    // the server takes each client's requests in turn: the window and its
+    // properties must exist before SFML names it, or SFML's first request
+    // fails with BadWindow (which ends the program) or the window is shown
+    // before the window manager can read where it goes.
+    XSync(display, False);
 
     // SFML draws in it and shows it, and leaves it to us to wait for it.
     sfc::skipComposeTable();
@@ -480,7 +591,14 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
         XFlush(display);
         shown = shownWithin(showWait);
     }
-    XSelectInput(display, made, NoEventMask);
+    // The keys and the focus, where this layer reads the keys; a key held
+    // down then repeats as presses alone (as SFML's own do with the repeat
+    // off, a press of a key that is down is not a new press).
+    XSelectInput(display, made, readsKeys ? KeyPressMask | KeyReleaseMask | FocusChangeMask : NoEventMask);
+    if (readsKeys) {
+        XkbSetDetectableAutoRepeat(display, True, nullptr);
+        state_->places = keyPlaces(display);
+    }
     XSync(display, True);
     if (!shown) {
         const bool opened = window.isOpen();
@@ -497,6 +615,9 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
     state_->colormap = colormap;
     state_->windowed.reset();
     state_->remade.reset();
+    // What went down over the old window: a new window starts with nothing
+    // held (SfmlInput::windowOpened).
+    state_->keys.clear();
     return std::nullopt;
 }
 
@@ -548,21 +669,17 @@ bool PlatformWindow::minimised(const sf::RenderWindow& window) {
     Display* display = state_->display;
     const Window ours = state_->window;
     if (display == nullptr || ours == None || !window.isOpen()) return false;
-    // A message that is sent to a window with no event mask, as a window
-    // manager sends WM_DELETE_WINDOW and _NET_WM_PING, goes to the client
-    // that made the window: this connection. SFML reads its own, and takes
-    // it from there as it would from the window manager.
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == ClientMessage && event.xclient.window == ours) {
-            XSendEvent(display, ours, False, StructureNotifyMask, &event);
-        }
-    }
+    state_->pump();
     // WM_STATE holds the state, then the icon window (ICCCM 4.1.3.1).
     static const Atom wmState = XInternAtom(display, "WM_STATE", False);
     const std::vector<unsigned long> state = property(display, ours, wmState, wmState);
     return !state.empty() && state[0] == IconicState;
+}
+
+std::optional<std::vector<sfc::Event>> PlatformWindow::keyEvents() {
+    if (!readsKeys || state_->window == None) return std::nullopt;
+    state_->pump();
+    return std::exchange(state_->keys, {});
 }
 
 }  // namespace tessolin

@@ -32,6 +32,9 @@ public:
     // Whether the window is minimised (PlatformWindow::minimised), asked
     // once a frame.
     bool minimised() { return platform_.minimised(window_); }
+    // The key and focus events that the platform reads itself, where it
+    // does (PlatformWindow::keyEvents), for SfmlInput::drain.
+    std::optional<std::vector<sfc::Event>> keyEvents() { return platform_.keyEvents(); }
 
     // Full screen on the window's monitor, or back to the size, place and
     // maximised state that the window had before.

@@ -1,7 +1,8 @@
 #pragma once
 
 // Every difference between the SFML 2.5 and SFML 3 APIs that Tessolin meets
-// lives in this header; the rest of the code is the same for both.
+// lives in this header (and SFML 2.6's scancodes, which SFML 3 has too); the
+// rest of the code is the same for all of them.
 
 #include <SFML/Config.hpp>
 #include <SFML/Graphics.hpp>
@@ -13,6 +14,11 @@
 #include <vector>
 
 namespace tessolin::sfc {
+
+// Where a key lies on the keyboard, named after the key of a US keyboard
+// there, for the places that the program's keys may act by; Other for the
+// rest, and for every key where the event does not say.
+enum class KeyPlace { Other, Space, F, Num1, Num2, Numpad1, Numpad2 };
 
 // A window event reduced to what the program acts on.
 struct Event {
@@ -36,7 +42,8 @@ struct Event {
     sf::Mouse::Button button = sf::Mouse::Button::Left;  // MouseButtonPressed, MouseButtonReleased
     bool verticalWheel = false;  // MouseWheelScrolled: true for the vertical wheel
     float delta = 0.0f;          // MouseWheelScrolled: wheel offset
-    sf::Keyboard::Key key = sf::Keyboard::Key::Unknown;  // KeyPressed, KeyReleased
+    sf::Keyboard::Key key = sf::Keyboard::Key::Unknown;  // KeyPressed, KeyReleased: what the layout makes of it
+    KeyPlace place = KeyPlace::Other;                    // KeyPressed, KeyReleased
 };
 
 // SFML 3 opens an X input method in the user's locale with a window, and
@@ -52,6 +59,27 @@ inline void skipComposeTable() {
     setenv("XCOMPOSEFILE", "/dev/null", 1);
 #endif
 }
+
+#if SFML_VERSION_MAJOR >= 3 || SFML_VERSION_MINOR >= 6
+// SFML 2.6 and 3 say in a key event where the key lies (its scancode).
+inline constexpr bool keyEventsTellPlace = true;
+
+inline KeyPlace placeOf(sf::Keyboard::Scancode code) {
+    switch (code) {
+        case sf::Keyboard::Scan::Space: return KeyPlace::Space;
+        case sf::Keyboard::Scan::F: return KeyPlace::F;
+        case sf::Keyboard::Scan::Num1: return KeyPlace::Num1;
+        case sf::Keyboard::Scan::Num2: return KeyPlace::Num2;
+        case sf::Keyboard::Scan::Numpad1: return KeyPlace::Numpad1;
+        case sf::Keyboard::Scan::Numpad2: return KeyPlace::Numpad2;
+        default: return KeyPlace::Other;
+    }
+}
+#else
+// SFML 2.5 does not: on X11 the platform layer reads the keys itself
+// (PlatformWindow::keyEvents).
+inline constexpr bool keyEventsTellPlace = false;
+#endif
 
 #if SFML_VERSION_MAJOR >= 3
 
@@ -100,9 +128,11 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
     } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
         out.kind = Event::Kind::KeyPressed;
         out.key = key->code;
+        out.place = placeOf(key->scancode);
     } else if (const auto* released = event->getIf<sf::Event::KeyReleased>()) {
         out.kind = Event::Kind::KeyReleased;
         out.key = released->code;
+        out.place = placeOf(released->scancode);
     }
     return out;
 }
@@ -214,12 +244,13 @@ inline std::optional<Event> pollEvent(sf::Window& window) {
             out.kind = Event::Kind::Resized;
             break;
         case sf::Event::KeyPressed:
-            out.kind = Event::Kind::KeyPressed;
-            out.key = event.key.code;
-            break;
         case sf::Event::KeyReleased:
-            out.kind = Event::Kind::KeyReleased;
+            out.kind = event.type == sf::Event::KeyPressed ? Event::Kind::KeyPressed
+                                                           : Event::Kind::KeyReleased;
             out.key = event.key.code;
+#if SFML_VERSION_MINOR >= 6
+            out.place = placeOf(event.key.scancode);
+#endif
             break;
         default:
             break;

@@ -5,19 +5,27 @@
 
 namespace tessolin {
 
-std::optional<Key> keyForCode(std::string_view code) {
+std::optional<Key> keyForDom(std::string_view code, std::string_view key) {
+    const bool latinLetter =
+        key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
+    if (latinLetter) {
+        if (key == "f" || key == "F") return Key::F;
+        return std::nullopt;
+    }
     // Only the left Shift and Control count, as on the desktop.
-    static constexpr std::array<std::pair<std::string_view, Key>, 7> bindings{{
+    static constexpr std::array<std::pair<std::string_view, Key>, 9> places{{
         {"Space", Key::Space},
         {"KeyF", Key::F},
         {"Digit1", Key::Num1},
         {"Digit2", Key::Num2},
+        {"Numpad1", Key::Num1},
+        {"Numpad2", Key::Num2},
         {"F11", Key::F11},
         {"ShiftLeft", Key::LShift},
         {"ControlLeft", Key::LControl},
     }};
-    for (const auto& [name, key] : bindings) {
-        if (name == code) return key;
+    for (const auto& [place, bound] : places) {
+        if (place == code) return bound;
     }
     return std::nullopt;
 }

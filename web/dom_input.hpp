@@ -1,9 +1,12 @@
 #pragma once
 
 // The page's binding table: which keys and buttons of the browser's events
-// are the frame's. Keys go by KeyboardEvent.code, the key's place on the
-// keyboard whatever its layout prints on it, as the desktop goes by the
-// key's place too.
+// are the frame's. A key that the layout gives a Latin letter acts by that
+// letter (KeyboardEvent.key), so that F is where the F is printed (Dvorak);
+// every other key acts by its place (KeyboardEvent.code): a letter key that
+// the layout gives no Latin letter (Russian, Greek), Space, 1 and 2 of the
+// top row and of the numpad, F11 and the left modifiers. The desktop
+// program binds its keys the same way.
 
 #include "app/frame_input.hpp"
 
@@ -12,9 +15,10 @@
 
 namespace tessolin {
 
-// The frame's key at a KeyboardEvent.code. Escape is none: a tab closes
-// the page, and the page has nothing to quit.
-std::optional<Key> keyForCode(std::string_view code);
+// The frame's key for a KeyboardEvent's code and key (an empty key for the
+// page's own controls, which name a place). Escape is none: a tab closes the
+// page, and the page has nothing to quit.
+std::optional<Key> keyForDom(std::string_view code, std::string_view key);
 
 // The frame's button for a MouseEvent.button: 0 the left, 2 the right,
 // any other the Other button, which selects on the palette and paints nothing.

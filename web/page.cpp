@@ -187,12 +187,14 @@ EMSCRIPTEN_KEEPALIVE void tessolin_resize(std::int32_t width, std::int32_t heigh
     page().fit = fitPicture({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
 }
 
-// Whether the page binds the key at this KeyboardEvent.code, and so keeps
-// the browser from acting on it.
-EMSCRIPTEN_KEEPALIVE int tessolin_binds(const char* code) { return keyForCode(code) ? 1 : 0; }
+// Whether the page binds the key of this KeyboardEvent (its code and key),
+// and so keeps the browser from acting on it.
+EMSCRIPTEN_KEEPALIVE int tessolin_binds(const char* code, const char* name) {
+    return keyForDom(code, name) ? 1 : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE void tessolin_key(const char* code, int down) {
-    if (const auto key = keyForCode(code)) {
+EMSCRIPTEN_KEEPALIVE void tessolin_key(const char* code, const char* name, int down) {
+    if (const auto key = keyForDom(code, name)) {
         page().input.add(down ? InputEvent::keyPressed(*key) : InputEvent::keyReleased(*key));
     }
 }

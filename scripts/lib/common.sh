@@ -7,7 +7,7 @@ repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd; }
 BUILD_PACKAGES=(g++ cmake make pkg-config libsfml-dev libx11-dev libxrandr-dev libxinerama-dev libgl-dev
   fonts-liberation2)
 TEST_PACKAGES=(python3 python3-pil libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils dpkg-dev
-  openbox wmctrl weston xwayland x11-xserver-utils xserver-xephyr)
+  openbox wmctrl weston xwayland x11-xserver-utils x11-xkb-utils xserver-xephyr)
 BENCH_PACKAGES=(libbenchmark-dev)
 # What SFML 3 needs to build from its source archive.
 SFML3_BUILD_PACKAGES=(libx11-dev libxrandr-dev libxcursor-dev libxi-dev libudev-dev libgl-dev

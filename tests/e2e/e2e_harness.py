@@ -193,6 +193,11 @@ class XServer:
     def geometry(self, window):
         return self.window_tree(window)[0]
 
+    def placed(self, window):
+        """Whether a window that has been shown is at the place that it was
+        given: here at once."""
+        return True
+
     def move_window(self, window, x, y):
         """Asks for a window's top-left corner at a screen position; a window
         manager may place it elsewhere."""
@@ -535,11 +540,18 @@ class Weston(XServer):
         parent = next(line for line in out.splitlines() if "Parent window id:" in line)
         return self.geometry(int(parent.split()[3], 16))
 
+    def placed(self, window):
+        """Weston makes a new window's frame in the root's corner and moves
+        it to the window's place only once it has shown the window (some
+        30 ms later, longer under load): until then its box is not where
+        the window is seen. A full-screen window has its frame there too,
+        but no border around it."""
+        frame = self.frame(window)
+        return frame[:2] != (0, 0) or frame == self.geometry(window)
+
     def find_window(self, title, alive=lambda: None, timeout=20.0, interval=0.05):
         window = XServer.find_window(self, title, alive, timeout, interval)
-        # Weston maps a new window's frame in the root's corner and moves it
-        # to its place a moment later.
-        wait_until(lambda: alive() or self.frame(window)[:2] != (0, 0), timeout,
+        wait_until(lambda: alive() or self.placed(window), timeout,
                    "Weston to place the %s window" % title, interval)
         return window
 

@@ -20,6 +20,7 @@ import argparse
 import concurrent.futures
 import os
 import pty
+import re
 import select
 import signal
 import subprocess
@@ -145,6 +146,61 @@ EVERY_KEY = (["space", "f", "1", "2", "Shift_L", "Shift_R", "Control_L", "Contro
               "Tab", "Left", "Right", "Up", "Down"]
              + [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) != "f"]
              + [str(d) for d in range(10) if d not in (1, 2)])
+
+
+# Keys by their keycodes on the test servers' keyboard (evdev's), as a
+# keyboard sends them whatever the layout: where a US keyboard has F, Y, the
+# space bar, 1 and 2, the numpad's 1 and 2, and NumLock.
+KEYCODES = {"F": 41, "Y": 29, "space": 65, "1": 10, "2": 11, "KP1": 87, "KP2": 88, "NumLock": 77}
+
+# Layouts as setxkbmap sets them, and the key that is F there (the other of
+# the two does nothing): Dvorak's F is printed where a US keyboard has Y;
+# Russian and Greek give the key no Latin letter, so it acts by its place,
+# and with a second, Latin layout it is that layout's f.
+LAYOUTS = (("us", ["us"], "F"),
+           ("fr", ["fr"], "F"),
+           ("de", ["de"], "F"),
+           ("Dvorak", ["us", "-variant", "dvorak"], "Y"),
+           ("ru", ["ru"], "F"),
+           ("gr", ["gr"], "F"),
+           ("ru+us", ["ru,us"], "F"))
+
+
+def press_keycode(s, name, held):
+    """The key of KEYCODES held for a quarter of a second (Space and F act
+    once in that time) or tapped for 30 ms."""
+    code = str(KEYCODES[name])
+    if held:
+        s.hold_keys([code])
+    else:
+        s.quick_tap(code)
+
+
+def set_num_lock(s, on):
+    if bool(re.search(rb"Num Lock:\s+on", s.server.run("xset", "q"))) != on:
+        s.x("key", str(KEYCODES["NumLock"]))
+    h.wait_until(lambda: bool(re.search(rb"Num Lock:\s+on", s.server.run("xset", "q"))) == on,
+                 5, "NumLock %s" % ("on" if on else "off"))
+
+
+def expect_views_by_digits(s, what):
+    """1 and 2 of the top row and of the numpad, with NumLock off and on,
+    each held and tapped: each press shows its view."""
+    def view(temperature):
+        colour = im.TEMPERATURE_20 if temperature else im.MATERIALS["air"]
+        return lambda image: image.getpixel((5, 5)) == colour
+    presses = (("2", True), ("1", False), ("KP2", False), ("KP1", True))
+    for num_lock in (False, True):
+        set_num_lock(s, num_lock)
+        for key, held in presses:
+            if num_lock and not key.startswith("KP"):
+                continue
+            press_keycode(s, key, held)
+            s.wait_shot(view(key.endswith("2")), "%s: the %s view after %s %s%s"
+                        % (what, "temperature" if key.endswith("2") else "material",
+                           "holding" if held else "a tap of", key,
+                           " with NumLock on" if num_lock else ""), timeout=3)
+    set_num_lock(s, False)
 
 
 def set_resources(s, text):
@@ -839,6 +895,76 @@ class Scenarios(Scenario):
                     check(rc == 0, "Escape with every key held: exit status %d" % rc)
                     print("ended %.2f s after Escape" % (time.monotonic() - started))
             s.expect_clean_exit("Escape with every key held")
+
+    @not_under_wine("Wine reads the keyboard's layout once, when it starts")
+    def test_keyboard_layouts(self):
+        """Under each layout of LAYOUTS, set by setxkbmap while the program
+        runs, keys sent by their keycodes, held and tapped for 30 ms: 1 and 2
+        of the top row and of the numpad, NumLock off and on, show their
+        views; Space pauses and resumes; F steps once a press, and the key
+        that is not F there does nothing."""
+        with self.session() as s:
+            s.start()
+            s.select("sand")
+            s.wheel(-10)  # brush 5 down to its smallest, 1
+            s.set_paused(True)
+
+            def sand(image):
+                return im.cells_of(im.read_grid(image), "sand")
+
+            def fresh_rows(image):
+                # A step moves each grain one row down, maybe a column aside.
+                # The grains of the layouts before lie on the bottom rows.
+                return sorted(y for _, y in sand(image) if y < 40)
+            for index, (name, layout, f_key) in enumerate(LAYOUTS):
+                s.server.run("setxkbmap", *layout)
+                expect_views_by_digits(s, name)
+                for held, paused in ((True, False), (False, True)):
+                    press_keycode(s, "space", held)
+                    s.wait_shot(lambda image: im.paused_shown(image) == paused,
+                                "%s: %s after %s space bar" % (name, "paused" if paused else "running",
+                                                              "holding the" if held else "a tap of the"),
+                                timeout=3)
+                    if not paused:
+                        # Running, the grains of the layout before come to
+                        # rest at the bottom.
+                        s.wait_shot(lambda image: at_rest(im.read_grid(image), "sand"),
+                                    "%s: the grains at rest" % name, timeout=8)
+                before = sand(s.shot())
+                # Six columns apart, so that neither takes the other's way in
+                # two steps that may each move it a column aside.
+                fresh = {(7 * index, 10), (7 * index + 6, 10)}
+                for cell in fresh:
+                    s.quick_click(*im.centre(*cell))
+                s.move(*im.OFF_GRID)
+                s.wait_shot(lambda image: sand(image) == before | fresh,
+                            "%s: grains at %s" % (name, sorted(fresh)), timeout=3)
+                for steps, held in ((1, True), (2, False)):
+                    press_keycode(s, f_key, held)
+                    s.wait_shot(lambda image: fresh_rows(image) == [10 + steps] * 2,
+                                "%s: step %d, by %s %s" % (name, steps, "holding" if held else "a tap of",
+                                                          f_key), timeout=3, label="%s-f" % name)
+                stepped = sand(s.shot())
+                other = "Y" if f_key == "F" else "F"
+                press_keycode(s, other, False)
+                s.settle(0.7)
+                check(sand(s.shot()) == stepped, "%s: the key where a US keyboard has %s stepped"
+                      % (name, other))
+                print("%s: 1, 2, numpad 1 and 2 (NumLock off and on), Space and F (keycode %d) "
+                      "acted, held and tapped; keycode %d did not step"
+                      % (name, KEYCODES[f_key], KEYCODES[other]))
+            s.quick_tap("Escape")
+            s.expect_clean_exit("a tap of Escape")
+
+    @only_under_wine("natively the numpad is part of keyboard_layouts")
+    def test_numpad(self):
+        """1 and 2 of the top row and of the numpad, NumLock off and on,
+        held and tapped, show their views."""
+        with self.session() as s:
+            s.start()
+            expect_views_by_digits(s, "the numpad")
+            s.quick_tap("Escape")
+            s.expect_clean_exit("a tap of Escape")
 
     @sanitizer_build_only
     def test_leak_check(self):
@@ -1648,10 +1774,10 @@ def take_focus(s):
 
 
 def follow_window(s, predicate, what, timeout=15.0):
-    """Waits until there is one Tessolin window and predicate(its box)
-    holds, and makes it the session's window: a switch to or from full
-    screen may keep the window or make a new one, as the system does it.
-    Returns its box."""
+    """Waits until there is one Tessolin window, placed where the desktop
+    puts it, and predicate(its box) holds, and makes it the session's
+    window: a switch to or from full screen may keep the window or make a
+    new one, as the system does it. Returns its box."""
     seen = []
 
     def found():
@@ -1661,7 +1787,12 @@ def follow_window(s, predicate, what, timeout=15.0):
             window = s.host.client_area(s.server, frames[0]) if len(frames) == 1 else None
             if window is None:
                 return None
+            # Placed first: a box read before the desktop moved the window
+            # would be taken for where it is.
+            placed = s.server.placed(window)
             seen[:] = [s.server.geometry(window)]
+            if not placed:
+                return None
         except h.CheckFailed:  # a window that was replaced has gone since the search
             return None
         return (frames[0], window) if predicate(seen[0]) else None

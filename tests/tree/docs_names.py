@@ -75,9 +75,21 @@ def registered(test, cmake_text, words):
 
 
 def tracked_files(source):
-    out = subprocess.run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
-                          "--exclude-standard"], capture_output=True, text=True, check=True)
-    return [name for name in out.stdout.split("\0") if name]
+    """The tree's files: those that git tracks or does not ignore; outside a
+    git checkout (a source archive, a copy into another root), every file
+    but the build folders and the node packages."""
+    if os.path.exists(os.path.join(source, ".git")):
+        out = subprocess.run(["git", "-C", source, "ls-files", "-z", "--cached", "--others",
+                              "--exclude-standard"], capture_output=True, text=True, check=True)
+        return [name for name in out.stdout.split("\0") if name]
+    files = []
+    for folder, subfolders, names in os.walk(source):
+        if folder == source:
+            subfolders[:] = [d for d in subfolders if d not in ("build", "dist", ".git")]
+        subfolders[:] = [d for d in subfolders if d != "node_modules"]
+        relative = os.path.relpath(folder, source)
+        files += [name if relative == "." else os.path.join(relative, name) for name in names]
+    return sorted(files)
 
 
 def missing(source, markdown):

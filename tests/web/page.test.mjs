@@ -400,6 +400,37 @@ function playsAt(name, size) {
     });
 
     if (size.first) {
+      // As other layouts send them: a key acts by its Latin letter where the
+      // layout gives one (Dvorak's F is on the US Y), by its place where it
+      // gives none (Russian), and 1 and 2 from the numpad, NumLock on or off.
+      test('the keys follow the keyboard layout', async () => {
+        const tap = (code, key) => s.page.evaluate(([code, key]) => {
+          for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { code, key }));
+        }, [code, key]);
+        for (const [code, key, view] of [['Numpad2', '2', coldAir], ['Numpad1', '1', air],
+          ['Numpad2', 'ArrowDown', coldAir], ['Numpad1', 'End', air]]) {
+          await tap(code, key);
+          await frames(s.page, 2);
+          assert.deepEqual(await colourAt(s, cell(30, 10)), view, `${code} as ${key}`);
+        }
+        await pause(s);
+        await press(s, paletteItem(0));
+        for (let i = 0; i < 4; ++i) await brushStep(s, -1);
+        await press(s, cell(40, 5));
+        await frames(s.page, 2);
+        let row = 5;
+        for (const [code, key, steps] of [['KeyY', 'f', 1], ['KeyF', 'u', 0], ['KeyF', '\u0430', 1], ['KeyF', 'F', 1]]) {
+          await tap(code, key);
+          await settle(s.page);
+          row += steps;
+          const around = await coloursAt(s, [36, 37, 38, 39, 40, 41, 42, 43, 44].map((x) => cell(x, row)));
+          assert.equal(around.filter((c) => c.join() === sand.join()).length, 1,
+            `${code} as ${key}: the grain ${steps ? 'stepped' : 'stayed'}, in row ${row}`);
+        }
+        for (let i = 0; i < 4; ++i) await brushStep(s, 1);
+        await resume(s);
+      });
+
       test('the keys that the page binds never reach the browser; the others do', async () => {
         await s.page.evaluate(() => {
           window.keysSeen = [];
@@ -407,6 +438,7 @@ function playsAt(name, size) {
           window.addEventListener('keydown', (e) => window.keysSeen.push([e.code, e.defaultPrevented]));
         });
         const keys = [['Space', true], ['Space', true], ['KeyF', true], ['Digit2', true], ['Digit1', true],
+          ['Numpad2', true], ['Numpad1', true],
           ['ShiftLeft', true], ['ControlLeft', true], ['ShiftRight', false], ['KeyA', false], ['ArrowDown', false],
           ['PageDown', false], ['Tab', false]];
         for (const [code] of keys) {

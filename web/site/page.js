@@ -167,22 +167,24 @@ function devicePoint(event) {
   return [Math.floor((event.clientX - box.left) * dpr), Math.floor((event.clientY - box.top) * dpr)];
 }
 
-function key(code, down) {
-  deliver(() => core.ccall('tessolin_key', null, ['string', 'number'], [code, down ? 1 : 0]));
+// A key by its place (code) and what the layout makes of it (name); the
+// page's own controls name a place only.
+function key(code, name, down) {
+  deliver(() => core.ccall('tessolin_key', null, ['string', 'string', 'number'], [code, name, down ? 1 : 0]));
 }
-function binds(code) {
-  return core !== null && core.ccall('tessolin_binds', 'number', ['string'], [code]) !== 0;
+function binds(code, name) {
+  return core !== null && core.ccall('tessolin_binds', 'number', ['string', 'string'], [code, name]) !== 0;
 }
 
 window.addEventListener('keydown', (event) => {
-  if (!binds(event.code)) return;
+  if (!binds(event.code, event.key)) return;
   event.preventDefault();
-  key(event.code, true);
+  key(event.code, event.key, true);
 });
 window.addEventListener('keyup', (event) => {
-  if (!binds(event.code)) return;
+  if (!binds(event.code, event.key)) return;
   event.preventDefault();
-  key(event.code, false);
+  key(event.code, event.key, false);
 });
 window.addEventListener('blur', () => deliver(() => core._tessolin_focus_lost()));
 
@@ -252,8 +254,8 @@ controls.addEventListener('click', (event) => {
     erasing = !erasing;
     eraseButton.setAttribute('aria-pressed', String(erasing));
   } else if (button.dataset.key) {
-    key(button.dataset.key, true);
-    key(button.dataset.key, false);
+    key(button.dataset.key, '', true);
+    key(button.dataset.key, '', false);
   } else if (button.dataset.wheel) {
     const step = Number(button.dataset.wheel);
     deliver(() => core._tessolin_wheel(step));
