@@ -464,10 +464,27 @@ struct PlatformWindow::State {
     // The colour map of its visual, where that is not the screen's default.
     Colormap colormap = None;
 
+    // Destroys a window that SFML has left for another one. SFML has made
+    // round trips on its own connection since (a new window's context), so
+    // the server has handled all it sent for the old one.
     void destroy() {
         if (window != None) XDestroyWindow(display, window);
         if (colormap != None) XFreeColormap(display, colormap);
         if (window != None || colormap != None) XFlush(display);
+        window = None;
+        colormap = None;
+    }
+
+    // Takes the window off the screen as the program lets it go, and leaves
+    // it to the server, which destroys it when this connection closes at the
+    // program's end. SFML's own connection may still hold what it sends as
+    // it lets the window go, until it closes too; sent after the window was
+    // destroyed, that ends the program with an X error (BadWindow).
+    void release() {
+        if (window != None) {
+            XUnmapWindow(display, window);
+            XFlush(display);
+        }
         window = None;
         colormap = None;
     }
@@ -500,7 +517,7 @@ void PlatformWindow::State::pump() {
 
 PlatformWindow::PlatformWindow() : state_(std::make_unique<State>()) {}
 
-PlatformWindow::~PlatformWindow() { state_->destroy(); }
+PlatformWindow::~PlatformWindow() { state_->release(); }
 
 std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelSize size,
                                                 std::optional<sf::Vector2i> corner,
@@ -603,8 +620,8 @@ std::optional<std::string> PlatformWindow::open(sf::RenderWindow& window, PixelS
     if (!shown) {
         const bool opened = window.isOpen();
         window.close();
-        XDestroyWindow(display, made);
-        if (colormap != None) XFreeColormap(display, colormap);
+        // Left to the server, as release() leaves a window.
+        XUnmapWindow(display, made);
         XFlush(display);
         if (!opened) return "SFML cannot draw in a window on this display";
         return "the window was not shown: the window manager has not shown it within " +
