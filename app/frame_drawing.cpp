@@ -1,7 +1,7 @@
 #include "app/frame_drawing.hpp"
 
 #include "render/grid_renderer.hpp"
-#include "render/inspector.hpp"
+#include "render/readout_drawing.hpp"
 #include "render/sfml_compat.hpp"
 
 namespace tessolin {

@@ -1,4 +1,4 @@
-#include "render/inspector.hpp"
+#include "render/readout_drawing.hpp"
 
 #include "render/cell_readout.hpp"
 #include "render/scaled_drawing.hpp"
