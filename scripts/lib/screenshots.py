@@ -87,8 +87,8 @@ def glowing(image, cells):
 
 def boil(s):
     """Holds the heat tool with Shift, brush 5, over the top of the right pool
-    until its water boils and some of it glows orange, then lets go and pauses
-    at once."""
+    until its water boils and some of the steam glows orange on the
+    temperature map, then lets go and pauses at once."""
     s.select("heat")
     where = (40, 38)
     s.move(*im.centre(*where))
@@ -96,7 +96,7 @@ def boil(s):
         s.wait_shot(lambda img: len(im.cells_of(im.read_grid(img), "steam")) >= 4,
                     "steam over the heated pool", timeout=15)
         s.tap("2")
-        s.wait_shot(lambda img: glowing(img, im.footprint(*where)), "the heated water glowing",
+        s.wait_shot(lambda img: glowing(img, im.footprint(*where)), "the steam over the heated pool glowing",
                     timeout=15)
     s.set_paused(True)
     s.tap("1")
