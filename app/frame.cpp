@@ -74,7 +74,7 @@ FrameActions runFrame(const FrameInput& input, InteractionState& state, World& w
               strengthFor(input.held(Key::LShift), input.held(Key::LControl)));
     paintWith(Button::Right, input, state, world, "none", normalStrength);
 
-    // Once per press, never for a held key: it makes a new window.
+    // Once per press, never for a held key, which would switch every frame.
     actions.toggleFullScreen = input.fullScreenRequested();
     if (!state.paused) world.update();
     return actions;
