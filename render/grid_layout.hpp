@@ -4,6 +4,8 @@
 // No graphics library: every front end puts the same pixels in the same
 // place.
 
+#include "render/colours.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,5 +57,27 @@ struct CellSpans {
     CellSpans(const PixelEdges& edges, std::int32_t count, std::int32_t pitch,
               std::int32_t cellSize);
 };
+
+// A flat rectangle of one colour, in units, its edges on pixel boundaries.
+struct GridRectangle {
+    float left;
+    float top;
+    float right;
+    float bottom;
+    Rgba colour;
+
+    bool operator==(const GridRectangle&) const = default;
+};
+
+// The grid of these cell colours (row by row, as gridColours gives them) as
+// rectangles to fill in order on the pixels that `x` and `y` describe: one
+// per run of cells of one colour in a row, across the gaps inside it, then a
+// black strip down the grid over each gap between columns. The gaps between
+// rows and after the last column are left to the frame's black clear. Every
+// edge lies on a pixel boundary (CellSpans), so every gap shows, also where
+// it is narrower than a pixel. Nothing where the colours do not fill the grid.
+std::vector<GridRectangle> gridRectangles(const std::vector<Rgba>& colours,
+                                          const GridGeometry& geometry, const PixelEdges& x,
+                                          const PixelEdges& y);
 
 }  // namespace tessolin

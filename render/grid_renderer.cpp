@@ -9,53 +9,19 @@
 
 #include <SFML/Graphics.hpp>
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <iostream>
 #include <vector>
 
 namespace tessolin {
 
-namespace {
-
-const sf::Color gapColour{0, 0, 0, 255};
-
-}  // namespace
-
 void drawGrid(sf::RenderTarget& target, const std::vector<Rgba>& colours,
               const GridGeometry& geometry) {
-    if (geometry.columns <= 0 || geometry.rows <= 0 ||
-        colours.size() != static_cast<std::size_t>(geometry.columns) *
-                              static_cast<std::size_t>(geometry.rows)) {
-        return;
-    }
     const sf::View& view = target.getView();
     const sf::Vector2f scale = pixelsPerUnit(target);
     const sf::Vector2f corner = view.getCenter() - view.getSize() / 2.0f;
-    const CellSpans columns(PixelEdges{corner.x, scale.x}, geometry.columns, geometry.pitch(),
-                            geometry.cellSize);
-    const CellSpans rows(PixelEdges{corner.y, scale.y}, geometry.rows, geometry.pitch(),
-                         geometry.cellSize);
     std::vector<sf::Vertex> vertices;
-    // One rectangle per run of one colour in a row, across the gaps inside it
-    // (kept for speed: the header gives the figures) ...
-    for (std::int32_t y = 0; y < geometry.rows; ++y) {
-        const auto row = static_cast<std::size_t>(y);
-        for (std::int32_t x = 0; x < geometry.columns;) {
-            const Rgba colour = colours[geometry.index(x, y)];
-            std::int32_t end = x + 1;
-            while (end < geometry.columns && colours[geometry.index(end, y)] == colour) ++end;
-            sfc::appendRectangle(vertices, {columns.begin[static_cast<std::size_t>(x)], rows.begin[row]},
-                                 {columns.end[static_cast<std::size_t>(end - 1)], rows.end[row]},
-                                 toSfml(colour));
-            x = end;
-        }
-    }
-    // ... then the gaps between columns painted over, down the whole grid.
-    for (std::size_t x = 0; x + 1 < columns.begin.size(); ++x) {
-        sfc::appendRectangle(vertices, {columns.end[x], rows.begin.front()},
-                             {columns.begin[x + 1], rows.last}, gapColour);
+    for (const GridRectangle& r : gridRectangles(colours, geometry, PixelEdges{corner.x, scale.x},
+                                                 PixelEdges{corner.y, scale.y})) {
+        sfc::appendRectangle(vertices, {r.left, r.top}, {r.right, r.bottom}, toSfml(r.colour));
     }
     // Every colour is opaque, so blending would give the source colour anyway;
     // writing it straight spares the rasteriser the blend.

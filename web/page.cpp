@@ -38,7 +38,6 @@ namespace tessolin {
 
 namespace {
 
-constexpr Rgba black{0, 0, 0, 255};
 // Liberation Sans's line spacing, in units of its size: its ascender,
 // descender and line gap (1854 + 434 + 67) over its 2048 units per em.
 constexpr double lineSpacing = 2355.0 / 2048.0;
@@ -106,34 +105,12 @@ struct Frame {
     }
 };
 
-// The grid as the desktop's rectangles draw it: each run of one colour in a
-// row is one rectangle across the gaps inside it, then a black strip covers
-// each gap between columns; the gaps between rows stay as cleared.
+// The grid as the desktop draws it: the same rectangles on the same pixels.
 void drawGrid(const Frame& frame, const FrameScene& scene) {
-    const GridGeometry& g = scene.grid;
-    const CellSpans columns(frame.x.edges, g.columns, g.pitch(), g.cellSize);
-    const CellSpans rows(frame.y.edges, g.rows, g.pitch(), g.cellSize);
-    const auto px = [&](float boundary) { return frame.x.pixelAt(boundary); };
-    const auto py = [&](float boundary) { return frame.y.pixelAt(boundary); };
-    for (std::int32_t row = 0; row < g.rows; ++row) {
-        const auto r = static_cast<std::size_t>(row);
-        const std::int32_t top = py(rows.begin[r]);
-        const std::int32_t height = py(rows.end[r]) - top;
-        for (std::int32_t column = 0; column < g.columns;) {
-            const Rgba colour = scene.cells[g.index(column, row)];
-            std::int32_t last = column;
-            while (last + 1 < g.columns && scene.cells[g.index(last + 1, row)] == colour) ++last;
-            const std::int32_t left = px(columns.begin[static_cast<std::size_t>(column)]);
-            paintFill(left, top, px(columns.end[static_cast<std::size_t>(last)]) - left, height, colour.r,
-                      colour.g, colour.b, colour.a);
-            column = last + 1;
-        }
-    }
-    const std::int32_t top = py(rows.begin.front());
-    const std::int32_t height = py(rows.end.back()) - top;
-    for (std::size_t c = 0; c + 1 < columns.begin.size(); ++c) {
-        const std::int32_t left = px(columns.end[c]);
-        paintFill(left, top, px(columns.begin[c + 1]) - left, height, black.r, black.g, black.b, black.a);
+    for (const GridRectangle& r : gridRectangles(scene.cells, scene.grid, frame.x.edges, frame.y.edges)) {
+        const std::int32_t left = frame.x.pixelAt(r.left), top = frame.y.pixelAt(r.top);
+        paintFill(left, top, frame.x.pixelAt(r.right) - left, frame.y.pixelAt(r.bottom) - top, r.colour.r,
+                  r.colour.g, r.colour.b, r.colour.a);
     }
 }
 

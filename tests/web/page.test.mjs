@@ -233,6 +233,34 @@ async function controlsShown(session) {
   return shown.map((c) => c.label);
 }
 
+// Along the row and down the column through the grid's middle, the device
+// pixels show 50 runs of air, as long as each other to a pixel: every cell
+// is drawn and every gap shows, also where a gap is narrower than a pixel.
+async function assertCellsAndGaps(session) {
+  const picture = await pictureOf(session);
+  const image = await shot(session.page);
+  const centre = picture.pixel(cell(25, 25));
+  const first = picture.pixel({ x: 0, y: 0 }), last = picture.pixel({ x: 549, y: 549 });
+  const airRuns = (from, to, colourAt) => {
+    const runs = [];
+    let length = 0;
+    for (let i = from; i <= to + 1; ++i) {
+      if (i <= to && String(colourAt(i)) === String(air)) {
+        ++length;
+      } else if (length > 0) {
+        runs.push(length);
+        length = 0;
+      }
+    }
+    return runs;
+  };
+  for (const runs of [airRuns(first.x, last.x, (x) => image.at(x, centre.y)),
+    airRuns(first.y, last.y, (y) => image.at(centre.x, y))]) {
+    assert.equal(runs.length, 50, `runs of air: ${runs}`);
+    assert.ok(Math.max(...runs) - Math.min(...runs) <= 1, `runs of air: ${runs}`);
+  }
+}
+
 // The checks at one size; the session runs them in this order.
 function playsAt(name, size) {
   describe(`the page at ${name}`, () => {
@@ -263,6 +291,8 @@ function playsAt(name, size) {
       }
       if (size.touch) assert.equal(await s.page.isVisible('#controls'), true);
     });
+
+    test('draws 50 equal cells with a gap beside each, across and down', () => assertCellsAndGaps(s));
 
     test('the controls shown lie wholly in the viewport and off the picture', async () => {
       const labels = await controlsShown(s);
@@ -549,6 +579,21 @@ playsAt('1x', { width: 800, height: 600, first: true });
 playsAt('device pixel ratio 2', { width: 800, height: 600, dpr: 2 });
 playsAt('a phone, 390 x 844 with touch at ratio 3', { width: 390, height: 844, dpr: 3, touch: true });
 playsAt('1920 x 1080 in full screen', { width: 1920, height: 1080, fullScreen: true });
+
+test('a viewport smaller than the picture still shows every cell and every gap', async () => {
+  // Half a device pixel a unit, and 0.82: gaps narrower than a pixel, which
+  // must still show as one.
+  for (const size of [{ width: 325, height: 275 }, { width: 400, height: 300, dpr: 1.5 }]) {
+    const s = await openPage(size);
+    try {
+      await s.page.waitForFunction(() => window.framesDrawn > 3);
+      assert.deepEqual(s.errors, []);
+      await assertCellsAndGaps(s);
+    } finally {
+      await s.context.close();
+    }
+  }
+});
 
 describe('the page when something fails', () => {
   // What fails, how the test makes it fail before the page loads or once it
