@@ -1398,11 +1398,8 @@ class Desktop(Scenario):
                 expect_grid(s, {}, "%s: full screen on monitor %d" % (what, index), label="full-screen")
                 switch_full_screen(s, box)
                 if index == 1:
-                    s.server.run("wmctrl", "-r", "Tessolin", "-b", "add,maximized_vert,maximized_horz")
                     # Maximised, openbox draws no border beside the window.
-                    maximised = wait_geometry(s, lambda g: g[2] == mw, "maximised")
-                    check(maximised[0] == mx, "%s: maximised at %s, not on monitor %d"
-                          % (what, maximised, index))
+                    maximised = maximise(s, s.server.monitors[index])
                     switch_full_screen(s, s.server.monitors[index])
                     back = switch_full_screen(s, maximised)
                     print("%s: maximised at %s, back from full screen at %s, maximised: %s"
@@ -1819,6 +1816,31 @@ def switch_full_screen(s, box=None, timeout=15.0):
     return s.server.geometry(s.window)
 
 
+def maximise(s, area):
+    """Maximises the window through the window manager and waits until the
+    window with its frame fills `area` (x, y, width, height). Openbox may
+    give the window its new size before its new place, so a box of the
+    area's width alone can be one still on its way. Returns its box."""
+    s.server.run("wmctrl", "-r", "Tessolin", "-b", "add,maximized_vert,maximized_horz")
+    seen = []
+
+    def fills():
+        box = s.server.geometry(s.window)
+        extents = h.frame_extents(s.server, s.window)
+        seen[:] = [box, extents]
+        if extents is None or not maximised_state(s):
+            return None
+        left, right, top, bottom = extents
+        x, y, width, height = box
+        frame = (x - left, y - top, width + left + right, height + top + bottom)
+        return box if frame == tuple(area) else None
+    try:
+        return h.wait_until(fills, 10.0, "maximised")
+    except h.CheckFailed:
+        raise h.CheckFailed("maximised, the window is at %s with its frame %s, and does not fill %s"
+                            % (seen[0] if seen else None, seen[1] if seen else None, tuple(area)))
+
+
 def maximised_state(s):
     """Whether the window manager has the window maximised both ways
     (_NET_WM_STATE)."""
@@ -2105,13 +2127,8 @@ class DesktopScaling(Scenario):
             switch_full_screen(s, moved)
             expect_grid(s, cells, "back from full screen under openbox", label="back")
 
-            s.server.run("wmctrl", "-r", "Tessolin", "-b", "add,maximized_vert,maximized_horz")
-            maximised = wait_geometry(s, lambda g: g[2] == 1920, "maximised")
-            left, right, top, bottom = h.frame_extents(s.server, s.window)
+            maximised = maximise(s, (0, 0, 1920, 1080))
             width, height = maximised[2:]
-            check((width + left + right, height + top + bottom) == (1920, 1080),
-                  "maximised: the window %s with its frame %s does not fill the screen"
-                  % (maximised, (left, right, top, bottom)))
             check(im.fit(width, height)[3] == height,
                   "maximised: the picture %s does not fill the window's height %d"
                   % (im.fit(width, height), height))
