@@ -1822,23 +1822,15 @@ def maximise(s, area):
     give the window its new size before its new place, so a box of the
     area's width alone can be one still on its way. Returns its box."""
     s.server.run("wmctrl", "-r", "Tessolin", "-b", "add,maximized_vert,maximized_horz")
-    seen = []
 
-    def fills():
-        box = s.server.geometry(s.window)
+    def fills(box):
         extents = h.frame_extents(s.server, s.window)
-        seen[:] = [box, extents]
         if extents is None or not maximised_state(s):
-            return None
+            return False
         left, right, top, bottom = extents
         x, y, width, height = box
-        frame = (x - left, y - top, width + left + right, height + top + bottom)
-        return box if frame == tuple(area) else None
-    try:
-        return h.wait_until(fills, 10.0, "maximised")
-    except h.CheckFailed:
-        raise h.CheckFailed("maximised, the window is at %s with its frame %s, and does not fill %s"
-                            % (seen[0] if seen else None, seen[1] if seen else None, tuple(area)))
+        return (x - left, y - top, width + left + right, height + top + bottom) == tuple(area)
+    return wait_geometry(s, fills, "maximised, filling %s with its frame" % (tuple(area),))
 
 
 def maximised_state(s):
